@@ -1,0 +1,288 @@
+#pragma once
+
+#include "engine/assets/FieldReader.h"
+#include "engine/core/Color.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace Engine {
+
+/// Names of an enum's values for content files: specialise next to the enum.
+///   template <> struct EnumNames<Ease> { static constexpr std::pair<const char*, Ease> values[] = {...}; };
+template <class E>
+struct EnumNames;
+
+/// How one C++ type reads from JSON. Specialise for new field kinds next to the type (curves, assets, ...).
+/// Read returns false after reporting the problem with reader.Error.
+template <class T, class Enable = void>
+struct FieldCodec;
+
+template <>
+struct FieldCodec<bool> {
+    static const char* Kind() { return "bool"; }
+    static bool Read(const nlohmann::json& j, bool& out, FieldReader& reader)
+    {
+        if (!j.is_boolean()) {
+            reader.Error("expected a bool");
+            return false;
+        }
+        out = j.get<bool>();
+        return true;
+    }
+};
+
+template <>
+struct FieldCodec<int> {
+    static const char* Kind() { return "int"; }
+    static bool Read(const nlohmann::json& j, int& out, FieldReader& reader)
+    {
+        if (!j.is_number_integer() || j.get<long long>() < INT32_MIN || j.get<long long>() > INT32_MAX) {
+            reader.Error("expected a 32-bit integer");
+            return false;
+        }
+        out = j.get<int>();
+        return true;
+    }
+};
+
+template <>
+struct FieldCodec<float> {
+    static const char* Kind() { return "float"; }
+    static bool Read(const nlohmann::json& j, float& out, FieldReader& reader)
+    {
+        if (!j.is_number()) {
+            reader.Error("expected a number");
+            return false;
+        }
+        out = j.get<float>();
+        return true;
+    }
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static const char* Kind() { return "string"; }
+    static bool Read(const nlohmann::json& j, std::string& out, FieldReader& reader)
+    {
+        if (!j.is_string()) {
+            reader.Error("expected a string");
+            return false;
+        }
+        out = j.get<std::string>();
+        return true;
+    }
+};
+
+namespace detail {
+template <size_t N>
+bool ReadFloats(const nlohmann::json& j, float* out, FieldReader& reader, const char* kind)
+{
+    if (!j.is_array() || j.size() != N) {
+        reader.Error(std::string("expected ") + kind + " as an array of " + std::to_string(N) + " numbers");
+        return false;
+    }
+    for (size_t i = 0; i < N; ++i) {
+        if (!j[i].is_number()) {
+            reader.Error(std::string("expected ") + kind + " as an array of " + std::to_string(N) + " numbers");
+            return false;
+        }
+        out[i] = j[i].get<float>();
+    }
+    return true;
+}
+} // namespace detail
+
+template <>
+struct FieldCodec<Vector2> {
+    static const char* Kind() { return "vector2"; }
+    static bool Read(const nlohmann::json& j, Vector2& out, FieldReader& reader)
+    {
+        return detail::ReadFloats<2>(j, &out.x, reader, Kind());
+    }
+};
+
+template <>
+struct FieldCodec<Vector3> {
+    static const char* Kind() { return "vector3"; }
+    static bool Read(const nlohmann::json& j, Vector3& out, FieldReader& reader)
+    {
+        return detail::ReadFloats<3>(j, &out.x, reader, Kind());
+    }
+};
+
+template <>
+struct FieldCodec<Vector4> {
+    static const char* Kind() { return "vector4"; }
+    static bool Read(const nlohmann::json& j, Vector4& out, FieldReader& reader)
+    {
+        return detail::ReadFloats<4>(j, &out.x, reader, Kind());
+    }
+};
+
+/// Rotations are written as Euler angles in degrees: [x, y, z].
+template <>
+struct FieldCodec<Quaternion> {
+    static const char* Kind() { return "euler angles"; }
+    static bool Read(const nlohmann::json& j, Quaternion& out, FieldReader& reader)
+    {
+        Vector3 euler;
+        if (!detail::ReadFloats<3>(j, &euler.x, reader, Kind()))
+            return false;
+        out = Math::Euler(euler);
+        return true;
+    }
+};
+
+/// Colours are [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
+template <>
+struct FieldCodec<Color> {
+    static const char* Kind() { return "colour"; }
+    static bool Read(const nlohmann::json& j, Color& out, FieldReader& reader);
+};
+
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static const char* Kind() { return "enum"; }
+    static bool Read(const nlohmann::json& j, E& out, FieldReader& reader)
+    {
+        if (!j.is_string()) {
+            reader.Error("expected the name of an enum value");
+            return false;
+        }
+        const std::string name = j.get<std::string>();
+        std::string known;
+        for (const auto& [valueName, value] : EnumNames<E>::values) {
+            if (name == valueName) {
+                out = value;
+                return true;
+            }
+            known += known.empty() ? valueName : std::string(", ") + valueName;
+        }
+        reader.Error("unknown value \"" + name + "\" (expected one of: " + known + ")");
+        return false;
+    }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static const char* Kind() { return "list"; }
+    static bool Read(const nlohmann::json& j, std::vector<T>& out, FieldReader& reader)
+    {
+        if (!j.is_array()) {
+            reader.Error(std::string("expected a list of ") + FieldCodec<T>::Kind());
+            return false;
+        }
+        out.clear();
+        // Reserve first: deferred references point into the elements, which must not move afterwards.
+        out.resize(j.size());
+        for (size_t i = 0; i < j.size(); ++i) {
+            FieldLocation at(reader, std::to_string(i));
+            if (!FieldCodec<T>::Read(j[i], out[i], reader))
+                return false;
+        }
+        return true;
+    }
+};
+
+/// References to objects and components inside the same file are paths from the file's root object
+/// ("" or "." is the root itself, "Body/Head" a descendant by names). A component reference takes the first
+/// component of that type on the object. null leaves the reference unset.
+template <class T>
+struct FieldCodec<Ref<T>> {
+    static const char* Kind() { return "reference"; }
+    static bool Read(const nlohmann::json& j, Ref<T>& out, FieldReader& reader)
+    {
+        if (j.is_null()) {
+            out = nullptr;
+            return true;
+        }
+        if (!j.is_string()) {
+            reader.Error("expected a reference: a path to an object inside this file, or null");
+            return false;
+        }
+        reader.DeferObjectReference(j.get<std::string>(), [&out](GameObject& object) {
+            if constexpr (std::is_same_v<T, GameObject>) {
+                out = &object;
+                return true;
+            } else {
+                T* component = object.GetComponent<T>();
+                out = component;
+                return component != nullptr;
+            }
+        });
+        return true;
+    }
+};
+
+/// Plain records: a struct with `static void Describe(RecordDescription<S>&)` reads as a JSON object.
+template <class S>
+class RecordDescription;
+
+template <class S>
+struct FieldCodec<S, std::void_t<decltype(&S::Describe), std::enable_if_t<std::is_class_v<S>>,
+                                 std::enable_if_t<std::is_invocable_v<decltype(&S::Describe), RecordDescription<S>&>>>> {
+    static const char* Kind() { return "record"; }
+    static bool Read(const nlohmann::json& j, S& out, FieldReader& reader);
+};
+
+/// Field rows of a plain record.
+template <class S>
+class RecordDescription {
+public:
+    template <class F>
+    RecordDescription& Field(const char* name, F S::*member)
+    {
+        _fields.push_back({name, [member](S& record, const nlohmann::json& j, FieldReader& reader) {
+                               return FieldCodec<F>::Read(j, record.*member, reader);
+                           }});
+        return *this;
+    }
+
+    struct Row {
+        const char* name;
+        std::function<bool(S&, const nlohmann::json&, FieldReader&)> read;
+    };
+    const std::vector<Row>& Rows() const { return _fields; }
+
+private:
+    std::vector<Row> _fields;
+};
+
+template <class S>
+bool FieldCodec<S, std::void_t<decltype(&S::Describe), std::enable_if_t<std::is_class_v<S>>,
+                               std::enable_if_t<std::is_invocable_v<decltype(&S::Describe), RecordDescription<S>&>>>>::
+    Read(const nlohmann::json& j, S& out, FieldReader& reader)
+{
+    if (!j.is_object()) {
+        reader.Error("expected an object");
+        return false;
+    }
+    static const RecordDescription<S> description = [] {
+        RecordDescription<S> d;
+        S::Describe(d);
+        return d;
+    }();
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        FieldLocation at(reader, it.key());
+        const typename RecordDescription<S>::Row* row = nullptr;
+        for (const auto& candidate : description.Rows())
+            if (it.key() == candidate.name)
+                row = &candidate;
+        if (!row) {
+            reader.Error("unknown field \"" + it.key() + "\"");
+            return false;
+        }
+        if (!row->read(out, it.value(), reader))
+            return false;
+    }
+    return true;
+}
+
+} // namespace Engine

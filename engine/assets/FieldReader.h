@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+class GameObject;
+class Object;
+
+/// The state of reading one content file: where we are (for error messages), the first error met,
+/// and the object references to resolve once every object of the file exists.
+class FieldReader {
+public:
+    explicit FieldReader(std::string file) : _file(std::move(file)) {}
+
+    const std::string& File() const { return _file; }
+    /// JSON location of the value being read, as a JSON pointer ("/objects/2/components/0/speed").
+    const std::string& Location() const { return _location; }
+    void PushLocation(const std::string& part) { _stack.push_back(_location.size()); _location += "/" + part; }
+    void PopLocation()
+    {
+        _location.resize(_stack.back());
+        _stack.pop_back();
+    }
+
+    /// Records an error at the current location; only the first one is kept (the file is refused anyway).
+    void Error(const std::string& message);
+    bool HasError() const { return !_error.empty(); }
+    /// "file: at /location: message".
+    const std::string& ErrorMessage() const { return _error; }
+
+    /// An object reference by path inside the file being read ("" is the file's root, "Body/Head" a descendant).
+    /// `assign` receives the object, or is never called when the path is dangling (which is an error).
+    void DeferObjectReference(const std::string& path, std::function<bool(GameObject&)> assign);
+
+    struct PendingReference {
+        std::string path;
+        std::string location;
+        std::function<bool(GameObject&)> assign;
+    };
+    std::vector<PendingReference>& PendingReferences() { return _pending; }
+
+private:
+    std::string _file;
+    std::string _location;
+    std::vector<size_t> _stack;
+    std::string _error;
+    std::vector<PendingReference> _pending;
+};
+
+/// Scoped location push.
+class FieldLocation {
+public:
+    FieldLocation(FieldReader& reader, const std::string& part) : _reader(reader) { _reader.PushLocation(part); }
+    ~FieldLocation() { _reader.PopLocation(); }
+    FieldLocation(const FieldLocation&) = delete;
+    FieldLocation& operator=(const FieldLocation&) = delete;
+
+private:
+    FieldReader& _reader;
+};
+
+} // namespace Engine

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "engine/assets/FieldCodec.h"
+#include "engine/core/Component.h"
+#include "engine/core/TypeInfo.h"
+
+#include <memory>
+#include <type_traits>
+
+namespace Engine {
+
+/// The builder a component's `static void Describe(TypeDescription<T>&)` fills: one row per serialised field
+/// (the JSON key is the field's name) and the methods that delayed calls and animation events reach by name.
+template <class T>
+class TypeDescription {
+public:
+    explicit TypeDescription(TypeInfo& info) : _info(info) {}
+
+    template <class F>
+    TypeDescription& Field(const char* name, F T::*member)
+    {
+        _info.fields.push_back({name, FieldCodec<F>::Kind(),
+                                [member](Component& component, const nlohmann::json& j, FieldReader& reader) {
+                                    FieldCodec<F>::Read(j, static_cast<T&>(component).*member, reader);
+                                }});
+        return *this;
+    }
+
+    /// A field read through a setter, for values whose assignment has side effects.
+    template <class F>
+    TypeDescription& Property(const char* name, void (T::*setter)(F))
+    {
+        using Value = std::remove_cvref_t<F>;
+        _info.fields.push_back({name, FieldCodec<Value>::Kind(),
+                                [setter](Component& component, const nlohmann::json& j, FieldReader& reader) {
+                                    Value value{};
+                                    if (FieldCodec<Value>::Read(j, value, reader))
+                                        (static_cast<T&>(component).*setter)(value);
+                                }});
+        return *this;
+    }
+
+    template <class R>
+    TypeDescription& Method(const char* name, R (T::*method)())
+    {
+        _info.methods.push_back({name, [method](Component& component) { (static_cast<T&>(component).*method)(); }});
+        return *this;
+    }
+
+private:
+    TypeInfo& _info;
+};
+
+namespace detail {
+template <class T, class = void>
+struct HasDescribe : std::false_type {};
+template <class T>
+struct HasDescribe<T, std::void_t<decltype(T::Describe(std::declval<TypeDescription<T>&>()))>> : std::true_type {};
+
+template <class T>
+struct ComponentRegistrar {
+    ComponentRegistrar()
+    {
+        TypeInfo& info = TypeRegistry::Register(T::TYPE_NAME);
+        using Base = typename T::Super;
+        if constexpr (requires { Base::TYPE_NAME; })
+            info.base = &TypeRegistry::Register(Base::TYPE_NAME);
+        if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+            info.create = [] { return std::unique_ptr<Component>(new T()); };
+        // A class without a Describe of its own finds none here (its base's takes the base's builder).
+        if constexpr (HasDescribe<T>::value) {
+            TypeDescription<T> description(info);
+            T::Describe(description);
+        }
+    }
+};
+} // namespace detail
+
+} // namespace Engine
+
+/// Registers a component type under its class name: put it in the class's .cpp file, inside its namespace.
+#define QV_REGISTER_COMPONENT(Class) static const ::Engine::detail::ComponentRegistrar<Class> g_register##Class;

@@ -1,0 +1,31 @@
+#include "engine/core/Assert.h"
+
+#include "engine/core/Log.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace Engine {
+namespace {
+Assert::Handler& CurrentHandler()
+{
+    static Assert::Handler handler;
+    return handler;
+}
+} // namespace
+
+void Assert::Fail(std::string_view expression, std::string_view message, const char* file, int line)
+{
+    if (CurrentHandler())
+        CurrentHandler()(expression, message, file, line);
+    std::string text = "assertion failed: " + std::string(expression);
+    if (!message.empty())
+        text += " (" + std::string(message) + ")";
+    text += " at " + std::string(file) + ":" + std::to_string(line);
+    Log::Error(text);
+    std::abort();
+}
+
+void Assert::SetHandler(Handler handler) { CurrentHandler() = std::move(handler); }
+
+} // namespace Engine

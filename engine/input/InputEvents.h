@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/core/Math.h"
+
+#include <cstdint>
+
+namespace Engine {
+
+enum class PointerPhase : uint8_t { Down, Move, Up, Cancel };
+
+/// A mouse or touch event from the platform, in window pixels with the origin at the top left.
+struct PointerEvent {
+    int pointerId = 0;
+    PointerPhase phase = PointerPhase::Move;
+    Vector2 position{0.0f};
+};
+
+/// Keys the game understands; the platform maps its key codes onto these.
+enum class Key : uint8_t { Left, Right, A, D, Space, Enter, Escape, F11, Count };
+
+struct KeyEvent {
+    Key key = Key::Space;
+    bool pressed = true;
+};
+
+} // namespace Engine
