@@ -541,12 +541,14 @@ void Scheduler::RunRoutines()
     const uint64_t frame = Time::FrameCount();
     const double now = Time::FrameGameTime();
     const double real = Time::RealtimeSinceStartup();
+    // With the game clock stopped, scaled waits and delayed calls never come due, not even zero-length ones.
+    const bool clockStopped = Time::TimeScale() <= 0.0f;
     for (size_t i = 0; i < count; ++i) {
         RoutineTask& task = *_tasks[i];
         if (task.dead || task.running || task.frame >= frame)
             continue;
         if (task.isCall) {
-            if (now < task.due)
+            if (clockStopped || now < task.due)
                 continue;
             if (task.repeating) {
                 task.due += task.interval > 0.0 ? task.interval : 0.0;
@@ -562,7 +564,7 @@ void Scheduler::RunRoutines()
         bool ready = false;
         switch (task.wait.kind) {
         case WaitKind::NextFrame: ready = true; break;
-        case WaitKind::Seconds: ready = now >= task.due; break;
+        case WaitKind::Seconds: ready = !clockStopped && now >= task.due; break;
         case WaitKind::RealSeconds: ready = real >= task.due; break;
         case WaitKind::Until: ready = task.wait.condition && task.wait.condition(); break;
         default: break;
