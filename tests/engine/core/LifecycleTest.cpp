@@ -194,12 +194,14 @@ TEST_F(LifecycleTest, DestroyImmediateRemovesWholeSubtreeAtOnce)
     AddRecorder(parent, "p");
     AddRecorder(child, "c");
     Ref<GameObject> childRef = child;
+    Ref<GameObject> parentRef = parent;
     g_calls.clear();
     Object::DestroyImmediate(parent);
     EXPECT_FALSE(childRef);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"p.disable", "c.disable", "p.destroy", "c.destroy"}));
     EXPECT_EQ(Scene::Active().RootCount(), 0u);
-    Object::DestroyImmediate(parent); // twice is harmless (the handle is dead)
+    Object::DestroyImmediate(parentRef.Get()); // twice is harmless: the handle reads unset
+    Object::Destroy(parentRef.Get());
 }
 
 TEST_F(LifecycleTest, NeverActiveObjectGetsNoDestructionStep)
