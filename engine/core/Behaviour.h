@@ -115,12 +115,12 @@ struct HookProbe {
 #define QV_COMPONENT(Class, Base)                                                                              \
 public:                                                                                                        \
     using Super = Base;                                                                                        \
-    static constexpr const char* TYPE_NAME = #Class;                                                           \
+    [[maybe_unused]] static constexpr const char* TYPE_NAME = #Class;                                          \
     const char* TypeName() const override { return #Class; }                                                   \
     const ::Engine::TypeInfo* Type() const override                                                            \
     {                                                                                                          \
-        static const ::Engine::TypeInfo* type = ::Engine::TypeRegistry::Find(#Class);                          \
-        return type ? type : Base::Type();                                                                     \
+        static const ::Engine::TypeInfo* registeredType = ::Engine::TypeRegistry::Find(#Class);                \
+        return registeredType ? registeredType : Base::Type();                                                 \
     }                                                                                                          \
     uint32_t HookMask() const override { return ::Engine::HookProbe::Mask<Class>(); }                          \
     int ExecutionOrder() const override { return Class::EXECUTION_ORDER; }                                     \

@@ -72,23 +72,35 @@ void GameObject::SetActive(bool active)
     RefreshActiveInHierarchy();
 }
 
-void GameObject::RefreshActiveInHierarchy()
+void GameObject::CollectActivityChanges(std::vector<std::pair<GameObject*, ObjectId>>& changed)
 {
     const Transform* parent = _transform->Parent();
     const bool now = _activeSelf && (!parent || parent->GetGameObject()._activeInHierarchy);
     if (now == _activeInHierarchy)
         return;
     _activeInHierarchy = now;
+    changed.emplace_back(this, Id());
+    for (Transform* child : _transform->Children())
+        child->GetGameObject().CollectActivityChanges(changed);
+}
+
+void GameObject::RefreshActiveInHierarchy()
+{
+    // The whole subtree takes its new state first, so a creation or enable step already sees its children active.
+    std::vector<std::pair<GameObject*, ObjectId>> changed;
+    CollectActivityChanges(changed);
     Scheduler& scheduler = Scheduler::Instance();
-    if (!scheduler.IsConstructing() && !_destroyRequested) {
-        // By index: an enable or disable step may add components to this object.
-        for (size_t i = 0; i < _components.size(); ++i) {
-            auto* behaviour = dynamic_cast<Behaviour*>(_components[i].get());
+    if (changed.empty() || scheduler.IsConstructing())
+        return;
+    for (auto& [object, id] : changed) {
+        // By index, and checking liveness each time: a step may add components, or destroy or toggle the object.
+        for (size_t i = 0; ObjectTable::IsAlive(id) && i < object->_components.size(); ++i) {
+            if (object->_destroyRequested)
+                break;
+            auto* behaviour = dynamic_cast<Behaviour*>(object->_components[i].get());
             if (!behaviour || !behaviour->IsAlive())
                 continue;
-            if (now) {
-                if (!_activeInHierarchy)
-                    break; // a step turned the object off again
+            if (object->_activeInHierarchy) {
                 if (!behaviour->_created)
                     scheduler.RunCreation(*behaviour);
                 else if (behaviour->_enabled)
@@ -99,10 +111,6 @@ void GameObject::RefreshActiveInHierarchy()
             }
         }
     }
-    const std::vector<Transform*> children = _transform->Children();
-    for (Transform* child : children)
-        if (child->IsAlive() && child->Parent() == _transform)
-            child->GetGameObject().RefreshActiveInHierarchy();
 }
 
 std::vector<Transform*>& GameObject::SceneRootTransforms() const { return _scene->_roots; }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -77,6 +78,7 @@ private:
     void SetParent(Transform* parent, bool worldPositionStays);
     std::vector<Transform*>& SceneRootTransforms() const;
     void RefreshActiveInHierarchy();
+    void CollectActivityChanges(std::vector<std::pair<GameObject*, ObjectId>>& changed);
     void AssignScene(Scene* scene);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Engine {
 
@@ -23,6 +24,8 @@ public:
     static std::string RenameAside(const std::string& path);
     /// Removes a file; true when it is gone afterwards (also when it was never there).
     static bool RemoveFile(const std::string& path);
+    /// Names of the regular files directly in `folder`, sorted; empty (and no error) when the folder is missing.
+    static std::vector<std::string> ListFiles(const std::string& folder);
     /// The folder for this application's user data: `$XDG_DATA_HOME/<app>`, else
     /// `$HOME/.local/share/<app>`. Empty when neither can be found. The folder is not created.
     static std::string UserDataFolder(std::string_view appName);

@@ -173,6 +173,8 @@ void Scheduler::ActivateTree(GameObject& root)
         auto* behaviour = dynamic_cast<Behaviour*>(root._components[i].get());
         if (behaviour && behaviour->IsAlive() && !behaviour->_created)
             RunCreation(*behaviour);
+        if (!ObjectTable::IsAlive(rootId))
+            return; // a creation step destroyed the object at once: nothing of it is left to read
     }
     const std::vector<Transform*> children = root.GetTransform().Children();
     for (Transform* child : children)

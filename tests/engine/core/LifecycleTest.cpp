@@ -285,3 +285,28 @@ TEST_F(LifecycleTest, DeactivationInsideCreationStopsTheRestOfTheObject)
     object->SetActive(true);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"a.create"}));
 }
+
+TEST_F(LifecycleTest, ActivationMarksTheWholeSubtreeActiveBeforeAnyCreationStep)
+{
+    GameObject* parent = scene.Create("parent");
+    parent->SetActive(false);
+    GameObject* child = scene.Create("child", &parent->GetTransform());
+    auto* recorder = parent->AddComponent<Recorder>();
+    bool childActiveDuringCreate = false;
+    recorder->onCreate = [&](Recorder&) { childActiveDuringCreate = child->ActiveInHierarchy(); };
+    AddRecorder(child, "c");
+    parent->SetActive(true);
+    EXPECT_TRUE(childActiveDuringCreate);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"r.create", "r.enable", "r.unpause", "c.create", "c.enable", "c.unpause"}));
+}
+
+TEST_F(LifecycleTest, CreationStepThatDestroysItsObjectAtOnceStopsTheActivation)
+{
+    GameObject* object = scene.Create();
+    object->SetActive(false);
+    auto* first = object->AddComponent<Recorder>();
+    first->onCreate = [](Recorder& self) { Object::DestroyImmediate(&self.GetGameObject()); };
+    object->AddComponent<Recorder>()->label = "b";
+    object->SetActive(true); // must not touch the freed object
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"r.create", "r.destroy"}));
+}
