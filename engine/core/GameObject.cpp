@@ -167,7 +167,7 @@ void GameObject::SetParent(Transform* parent, bool worldPositionStays)
     RefreshActiveInHierarchy();
 }
 
-GameObject* GameObject::FindWithTag(std::string_view tag)
+GameObject* GameObject::FindFirstActive(const std::function<bool(const GameObject&)>& match)
 {
     for (Scene* scene : {&Scene::Active(), &Scene::Persistent()})
         for (GameObject* root : scene->GetRootGameObjects()) {
@@ -178,8 +178,9 @@ GameObject* GameObject::FindWithTag(std::string_view tag)
                 GameObject& object = t->GetGameObject();
                 if (!object._activeInHierarchy)
                     continue;
-                if (object._tag == tag)
+                if (match(object))
                     return &object;
+                // Children go on in reverse so they come off the stack in order: depth first, in child order.
                 for (auto it = t->Children().rbegin(); it != t->Children().rend(); ++it)
                     stack.push_back(*it);
             }
@@ -187,24 +188,14 @@ GameObject* GameObject::FindWithTag(std::string_view tag)
     return nullptr;
 }
 
+GameObject* GameObject::FindWithTag(std::string_view tag)
+{
+    return FindFirstActive([tag](const GameObject& object) { return object._tag == tag; });
+}
+
 GameObject* GameObject::Find(std::string_view name)
 {
-    for (Scene* scene : {&Scene::Active(), &Scene::Persistent()})
-        for (GameObject* root : scene->GetRootGameObjects()) {
-            std::vector<Transform*> stack{&root->GetTransform()};
-            while (!stack.empty()) {
-                Transform* t = stack.back();
-                stack.pop_back();
-                GameObject& object = t->GetGameObject();
-                if (!object._activeInHierarchy)
-                    continue;
-                if (object._name == name)
-                    return &object;
-                for (auto it = t->Children().rbegin(); it != t->Children().rend(); ++it)
-                    stack.push_back(*it);
-            }
-        }
-    return nullptr;
+    return FindFirstActive([name](const GameObject& object) { return object._name == name; });
 }
 
 } // namespace Engine

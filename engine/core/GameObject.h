@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -77,6 +78,7 @@ private:
 
     void SetParent(Transform* parent, bool worldPositionStays);
     std::vector<Transform*>& SceneRootTransforms() const;
+    static GameObject* FindFirstActive(const std::function<bool(const GameObject&)>& match);
     void RefreshActiveInHierarchy();
     void CollectActivityChanges(std::vector<std::pair<GameObject*, ObjectId>>& changed);
     void AssignScene(Scene* scene);

@@ -4,6 +4,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/PreferenceStore.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -31,29 +33,7 @@ namespace fs = std::filesystem;
 
 const char* const WRITER = RUNNER_BINARY_DIR "/tests/prefs_writer";
 
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "prefs-crash-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (::mkdtemp(buffer.data()) != nullptr)
-            _path = buffer.data();
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        if (!_path.empty())
-            fs::remove_all(_path, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& Path() const { return _path; }
 
-private:
-    std::string _path;
-};
 
 /// The writer as a child process with its stdout on a pipe; killed and reaped on destruction.
 class Writer {
@@ -189,7 +169,7 @@ TEST(PreferenceCrash, AKilledWriterLeavesOneCompleteIterationOnDisk)
 {
     ASSERT_EQ(::access(WRITER, X_OK), 0) << WRITER << " is missing; it is built with the tests";
     constexpr int RUNS = 150;
-    TempFolder folder;
+    TempFolder folder{"prefs-crash"};
     ASSERT_FALSE(folder.Path().empty());
     std::mt19937 random(20240611u); // fixed, so a failing schedule of kills can be replayed
     std::uniform_int_distribution<int> delayMicroseconds(500, 30000);

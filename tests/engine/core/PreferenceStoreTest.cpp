@@ -1,6 +1,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/PreferenceStore.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -22,32 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "prefs-test-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (::mkdtemp(buffer.data()) != nullptr)
-            _path = buffer.data();
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        if (!_path.empty())
-            fs::remove_all(_path, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
 
-    const std::string& Path() const { return _path; }
-    std::string File(const std::string& name) const { return _path + "/" + name; }
-
-private:
-    std::string _path;
-};
 
 void WriteBytes(const std::string& path, const std::string& bytes)
 {
@@ -146,7 +123,7 @@ TEST(PreferenceStore, ReadingAnotherTypeReturnsTheDefaultAndKeepsTheEntry)
 
 TEST(PreferenceStore, SetReplacesValueAndTypeAlsoAfterReload)
 {
-    TempFolder folder;
+    TempFolder folder{"prefs-test"};
     {
         PreferenceStore store;
         ASSERT_TRUE(store.Open(folder.Path()));
@@ -167,7 +144,7 @@ TEST(PreferenceStore, SetReplacesValueAndTypeAlsoAfterReload)
 
 TEST(PreferenceStore, HasKeyDeleteKeyDeleteAllAndTheDirtyFlag)
 {
-    TempFolder folder;
+    TempFolder folder{"prefs-test"};
     PreferenceStore store;
     ASSERT_TRUE(store.Open(folder.Path()));
     EXPECT_FALSE(store.IsDirty());
@@ -220,7 +197,7 @@ TEST(PreferenceStore, WithoutAFileItWorksInMemoryAndSaveFails)
 
 TEST(PreferenceStore, MissingFileStartsEmptyAndMissingFoldersAreCreated)
 {
-    TempFolder folder;
+    TempFolder folder{"prefs-test"};
     const std::string nested = folder.File("a/b/runner");
     LogCapture log;
     PreferenceStore store;
@@ -272,7 +249,7 @@ TEST(PreferenceStore, ReloadGivesBackEveryValueExactly)
     auto floatName = [](size_t i) { return "FLOAT" + std::to_string(i); };
     auto stringName = [](size_t i) { return "STRING" + std::to_string(i); };
 
-    TempFolder folder;
+    TempFolder folder{"prefs-test"};
     {
         PreferenceStore store;
         ASSERT_TRUE(store.Open(folder.Path()));
@@ -306,7 +283,7 @@ TEST(PreferenceStore, ReloadGivesBackEveryValueExactly)
 
 TEST(PreferenceStore, FileHasTheDocumentedShape)
 {
-    TempFolder folder;
+    TempFolder folder{"prefs-test"};
     PreferenceStore store;
     ASSERT_TRUE(store.Open(folder.Path(), "save.json"));
     store.SetInt("LEVEL1", 3);
@@ -322,7 +299,7 @@ TEST(PreferenceStore, FileHasTheDocumentedShape)
 
 TEST(PreferenceStore, LoadsHandWrittenBoundaryValues)
 {
-    TempFolder folder;
+    TempFolder folder{"prefs-test"};
     WriteBytes(folder.File("prefs.json"),
                R"({"format":1,"entries":{"MAX":{"int":2147483647},"MIN":{"int":-2147483648},)"
                R"("WHOLE":{"float":2},"BIG":{"float":3.4028234663852886e38},"UPPER":{"floatBits":"7F800000"},)"
@@ -341,7 +318,7 @@ TEST(PreferenceStore, LoadsHandWrittenBoundaryValues)
 
 TEST(PreferenceStore, FlushIfDirtyWritesOnlyWhenSomethingChanged)
 {
-    TempFolder folder;
+    TempFolder folder{"prefs-test"};
     const std::string file = folder.File("prefs.json");
     PreferenceStore store;
     ASSERT_TRUE(store.Open(folder.Path()));
@@ -365,8 +342,8 @@ TEST(PreferenceStore, FlushIfDirtyWritesOnlyWhenSomethingChanged)
 
 TEST(PreferenceStore, OpeningAnotherFileSavesPendingChangesFirst)
 {
-    TempFolder first;
-    TempFolder second;
+    TempFolder first{"prefs-test"};
+    TempFolder second{"prefs-test"};
     {
         PreferenceStore other;
         ASSERT_TRUE(other.Open(second.Path()));
@@ -397,7 +374,7 @@ class PreferenceStoreDamagedFile : public testing::TestWithParam<DamagedCase> {}
 
 TEST_P(PreferenceStoreDamagedFile, IsSetAsideLoggedAndTheStoreStartsEmpty)
 {
-    TempFolder folder;
+    TempFolder folder{"prefs-test"};
     const std::string file = folder.File("prefs.json");
     const std::string aside = file + ".damaged-1";
     WriteBytes(file, GetParam().bytes);
@@ -457,7 +434,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PreferenceStore, UnreadableFileIsSetAside)
 {
-    TempFolder folder;
+    TempFolder folder{"prefs-test"};
     const std::string file = folder.File("prefs.json");
     fs::create_directory(file); // exists, but can never be read as a file
     LogCapture log;
@@ -472,7 +449,7 @@ TEST(PreferenceStore, UnreadableFileIsSetAside)
 
 TEST(PreferenceStore, ASecondDamagedFileDoesNotOverwriteTheFirst)
 {
-    TempFolder folder;
+    TempFolder folder{"prefs-test"};
     const std::string file = folder.File("prefs.json");
     LogCapture log;
     WriteBytes(file, "first damage");
@@ -490,7 +467,7 @@ TEST(PreferenceStore, ASecondDamagedFileDoesNotOverwriteTheFirst)
 
 TEST(PreferenceStore, AFailedWriteKeepsTheChangesAndTheOldFile)
 {
-    TempFolder folder;
+    TempFolder folder{"prefs-test"};
     const std::string file = folder.File("prefs.json");
     PreferenceStore store;
     ASSERT_TRUE(store.Open(folder.Path()));
