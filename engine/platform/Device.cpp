@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/FileSystem.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -116,6 +117,22 @@ int Device::ProcessorCount()
 {
     const unsigned count = std::thread::hardware_concurrency();
     return count == 0 ? 1 : static_cast<int>(count);
+}
+
+int Device::ProcessorFrequencyMegahertz()
+{
+    const std::string maxKhz = ReadFirstLine("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq");
+    if (!maxKhz.empty())
+        return static_cast<int>(std::strtol(maxKhz.c_str(), nullptr, 10) / 1000);
+    std::ifstream in("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("cpu MHz", 0) == 0) {
+            const size_t colon = line.find(':');
+            if (colon != std::string::npos)
+                return static_cast<int>(std::strtod(line.c_str() + colon + 1, nullptr));
+        }
+    return 0;
 }
 
 NetworkReachability Device::Reachability()

@@ -17,6 +17,8 @@ public:
     static int SystemMemoryMegabytes();
     static std::string ProcessorType();
     static int ProcessorCount();
+    /// Nominal processor frequency; 0 when the system does not say.
+    static int ProcessorFrequencyMegahertz();
 
     static NetworkReachability Reachability();
     /// Tests (and the "--offline" option) can pretend the connection is up or down; nullopt goes back to reality.

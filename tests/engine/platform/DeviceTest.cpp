@@ -17,6 +17,7 @@ TEST(Device, FactsAreStableAndPlausible)
     EXPECT_EQ(Device::UniqueIdentifier(folder), id);
     EXPECT_GT(Device::SystemMemoryMegabytes(), 0);
     EXPECT_GE(Device::ProcessorCount(), 1);
+    EXPECT_GE(Device::ProcessorFrequencyMegahertz(), 0);
     EXPECT_FALSE(Device::OperatingSystem().empty());
     std::filesystem::remove_all(folder);
 }
