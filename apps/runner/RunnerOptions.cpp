@@ -48,6 +48,31 @@ bool RunnerOptions::Parse(int argc, char** argv, std::string& error)
                 return false;
             }
             dataDir = v;
+        } else if (arg == "--screenshot") {
+            if (!value(v) || !*v) {
+                error = "--screenshot takes a file name";
+                return false;
+            }
+            screenshot = v;
+        } else if (arg == "--scene") {
+            if (!value(v) || !*v) {
+                error = "--scene takes a resource path";
+                return false;
+            }
+            scene = v;
+        } else if (arg == "--config") {
+            if (!value(v) || !std::strchr(v, '=')) {
+                error = "--config takes key=value";
+                return false;
+            }
+            configOverrides.emplace_back(v);
+        } else if (arg == "--autoplay") {
+            autoplay = true;
+        } else if (arg == "--levels") {
+            if (!value(v) || !ParseNumber(v, levels) || levels < 1) {
+                error = "--levels takes a whole number of levels (1 or more)";
+                return false;
+            }
         } else {
             error = "unknown option " + arg;
             return false;
@@ -63,5 +88,10 @@ std::string RunnerOptions::Usage()
            "  --frames N         run N frames, then quit\n"
            "  --seed S           seed of the random source (repeatable runs)\n"
            "  --data-dir DIR     keep saved progress in DIR instead of the user's data folder\n"
+           "  --screenshot FILE  render in a hidden window and write the last frame as a PNG\n"
+           "  --scene PATH       load another scene than the game's main scene\n"
+           "  --config KEY=VALUE override a framework setting (repeatable)\n"
+           "  --autoplay         let the bot play (with --levels N)\n"
+           "  --levels N         levels the bot plays (default 3)\n"
            "  --help             show this text\n";
 }

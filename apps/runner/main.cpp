@@ -1,18 +1,51 @@
 #include "apps/runner/RunnerOptions.h"
 
 #include "engine/app/Application.h"
+#include "engine/app/WindowLoop.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/SceneLoader.h"
 #include "engine/core/Log.h"
 #include "engine/core/PreferenceStore.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/FileSystem.h"
-#include "engine/sched/Scheduler.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 using namespace Engine;
+
+namespace {
+
+constexpr const char* MAIN_SCENE = "Scenes/Main";
+
+bool HasDisplay()
+{
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (display && *display) || (wayland && *wayland);
+}
+
+/// The scene to start with: the one asked for, else the game's main scene when the content has one.
+bool LoadStartScene(const RunnerOptions& options)
+{
+    std::string scene = options.scene;
+    if (scene.empty()) {
+        if (!FileSystem::Exists(Resources::Root() + "/" + MAIN_SCENE + ".json"))
+            return true;
+        scene = MAIN_SCENE;
+    }
+    std::string error;
+    if (!SceneLoader::LoadSceneChecked(scene, error)) {
+        std::fprintf(stderr, "runner: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -30,6 +63,18 @@ int main(int argc, char** argv)
     Random::InitState(options.seed);
     const std::string dataDir = options.dataDir.empty() ? FileSystem::UserDataFolder("runner") : options.dataDir;
     PreferenceStore::Instance().Open(dataDir);
+    if (!LoadStartScene(options))
+        return 2;
+
+    const bool windowed = !options.screenshot.empty() || (!options.headless && HasDisplay());
+    if (windowed) {
+        WindowOptions window;
+        window.frames = options.frames;
+        window.screenshotPath = options.screenshot;
+        if (!options.screenshot.empty())
+            window.frameTime = options.frameTime; // fixed steps: the same picture every run
+        return RunWindowed(window);
+    }
 
     Application& app = Application::Instance();
     const int frames = options.frames > 0 ? options.frames : 600;

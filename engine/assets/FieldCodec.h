@@ -97,6 +97,22 @@ bool ReadFloats(const nlohmann::json& j, float* out, FieldReader& reader, const 
     }
     return true;
 }
+/// Takes a trailing "[n]" off a component reference's path; false when the brackets hold no number.
+inline bool SplitComponentIndex(std::string& path, size_t& index)
+{
+    index = 0;
+    if (path.empty() || path.back() != ']')
+        return true;
+    const size_t open = path.rfind('[');
+    if (open == std::string::npos)
+        return false;
+    const std::string digits = path.substr(open + 1, path.size() - open - 2);
+    if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    index = static_cast<size_t>(std::stoul(digits));
+    path.resize(open);
+    return true;
+}
 } // namespace detail
 
 template <>
@@ -180,7 +196,7 @@ struct FieldCodec<std::vector<T>> {
             return false;
         }
         out.clear();
-        // Reserve first: deferred references point into the elements, which must not move afterwards.
+        // Size first: deferred references point into the elements, which must not move afterwards.
         out.resize(j.size());
         for (size_t i = 0; i < j.size(); ++i) {
             FieldLocation at(reader, std::to_string(i));
@@ -193,7 +209,8 @@ struct FieldCodec<std::vector<T>> {
 
 /// References to objects and components inside the same file are paths from the file's root object
 /// ("" or "." is the root itself, "Body/Head" a descendant by names). A component reference takes the first
-/// component of that type on the object. null leaves the reference unset.
+/// component of that type on the object, or the n-th with a trailing "[n]" ("Powers[1]" is the second one on
+/// the object Powers). null leaves the reference unset.
 template <class T>
 struct FieldCodec<Ref<T>> {
     static const char* Kind() { return "reference"; }
@@ -207,16 +224,28 @@ struct FieldCodec<Ref<T>> {
             reader.Error("expected a reference: a path to an object inside this file, or null");
             return false;
         }
-        reader.DeferObjectReference(j.get<std::string>(), [&out](GameObject& object) {
-            if constexpr (std::is_same_v<T, GameObject>) {
+        std::string path = j.get<std::string>();
+        if constexpr (std::is_same_v<T, GameObject>) {
+            reader.DeferObjectReference(path, [&out](GameObject& object) {
                 out = &object;
                 return true;
-            } else {
-                T* component = object.GetComponent<T>();
-                out = component;
-                return component != nullptr;
+            });
+        } else {
+            size_t index = 0;
+            if (!detail::SplitComponentIndex(path, index)) {
+                reader.Error("expected a component index as \"path[n]\" in \"" + path + "\"");
+                return false;
             }
-        });
+            reader.DeferObjectReference(path, [&out, index](GameObject& object) {
+                size_t seen = 0;
+                for (const auto& component : object.Components())
+                    if (auto* typed = dynamic_cast<T*>(component.get()); typed && typed->IsAlive() && seen++ == index) {
+                        out = typed;
+                        return true;
+                    }
+                return false;
+            });
+        }
         return true;
     }
 };

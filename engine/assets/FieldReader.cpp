@@ -2,11 +2,27 @@
 
 namespace Engine {
 
-void FieldReader::Error(const std::string& message)
+void FieldReader::PushLocation(std::string_view part)
+{
+    _stack.push_back(_location.size());
+    _location += '/';
+    for (char c : part) {
+        if (c == '~')
+            _location += "~0";
+        else if (c == '/')
+            _location += "~1";
+        else
+            _location += c;
+    }
+}
+
+void FieldReader::Error(const std::string& message) { ErrorAt(_location, message); }
+
+void FieldReader::ErrorAt(const std::string& location, const std::string& message)
 {
     if (!_error.empty())
         return;
-    _error = _file + ": at " + (_location.empty() ? std::string("/") : _location) + ": " + message;
+    _error = _file + ": at " + (location.empty() ? std::string("/") : location) + ": " + message;
 }
 
 void FieldReader::DeferObjectReference(const std::string& path, std::function<bool(GameObject&)> assign)

@@ -3,6 +3,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Engine {
@@ -19,21 +20,32 @@ public:
     const std::string& File() const { return _file; }
     /// JSON location of the value being read, as a JSON pointer ("/objects/2/components/0/speed").
     const std::string& Location() const { return _location; }
-    void PushLocation(const std::string& part) { _stack.push_back(_location.size()); _location += "/" + part; }
+    /// Descends into an object key or array index; keys are escaped as JSON pointers want
+    /// ("Body/Head" becomes "Body~1Head").
+    void PushLocation(std::string_view part);
     void PopLocation()
     {
         _location.resize(_stack.back());
         _stack.pop_back();
     }
+    /// Continues from a location recorded earlier (a JSON pointer, "" for the top).
+    void PushRawLocation(std::string_view pointer)
+    {
+        _stack.push_back(_location.size());
+        _location += pointer;
+    }
 
     /// Records an error at the current location; only the first one is kept (the file is refused anyway).
     void Error(const std::string& message);
+    /// Records an error at a location recorded earlier.
+    void ErrorAt(const std::string& location, const std::string& message);
     bool HasError() const { return !_error.empty(); }
     /// "file: at /location: message".
     const std::string& ErrorMessage() const { return _error; }
 
     /// An object reference by path inside the file being read ("" is the file's root, "Body/Head" a descendant).
-    /// `assign` receives the object, or is never called when the path is dangling (which is an error).
+    /// `assign` receives the object and answers whether it fits (a component reference needs that component);
+    /// it is never called when the path is dangling (which is an error).
     void DeferObjectReference(const std::string& path, std::function<bool(GameObject&)> assign);
 
     struct PendingReference {
@@ -54,7 +66,7 @@ private:
 /// Scoped location push.
 class FieldLocation {
 public:
-    FieldLocation(FieldReader& reader, const std::string& part) : _reader(reader) { _reader.PushLocation(part); }
+    FieldLocation(FieldReader& reader, std::string_view part) : _reader(reader) { _reader.PushLocation(part); }
     ~FieldLocation() { _reader.PopLocation(); }
     FieldLocation(const FieldLocation&) = delete;
     FieldLocation& operator=(const FieldLocation&) = delete;

@@ -33,9 +33,28 @@ public:
         using Value = std::remove_cvref_t<F>;
         _info.fields.push_back({name, FieldCodec<Value>::Kind(),
                                 [setter](Component& component, const nlohmann::json& j, FieldReader& reader) {
-                                    Value value{};
-                                    if (FieldCodec<Value>::Read(j, value, reader))
-                                        (static_cast<T&>(component).*setter)(value);
+                                    auto& pending = reader.PendingReferences();
+                                    const size_t before = pending.size();
+                                    auto value = std::make_shared<Value>();
+                                    if (!FieldCodec<Value>::Read(j, *value, reader))
+                                        return;
+                                    if (pending.size() == before) {
+                                        (static_cast<T&>(component).*setter)(*value);
+                                        return;
+                                    }
+                                    // The value holds object references: call the setter once the last of
+                                    // them is resolved (the value stays alive with the pending references).
+                                    auto remaining = std::make_shared<size_t>(pending.size() - before);
+                                    T* target = &static_cast<T&>(component);
+                                    for (size_t i = before; i < pending.size(); ++i)
+                                        pending[i].assign = [assign = std::move(pending[i].assign), value, remaining,
+                                                             target, setter](GameObject& object) {
+                                            if (!assign(object))
+                                                return false;
+                                            if (--*remaining == 0)
+                                                (target->*setter)(*value);
+                                            return true;
+                                        };
                                 }});
         return *this;
     }

@@ -211,20 +211,24 @@ std::string FileSystem::UserDataFolder(std::string_view appName)
     return home + "/.local/share/" + app;
 }
 
-std::vector<std::string> FileSystem::ListFiles(const std::string& folder)
+bool FileSystem::ListFolder(const std::string& path, std::vector<std::string>& files, std::vector<std::string>& folders)
 {
-    std::vector<std::string> names;
+    files.clear();
+    folders.clear();
     std::error_code error;
-    std::filesystem::directory_iterator it(folder, error);
+    std::filesystem::directory_iterator it(path, error);
     if (error)
-        return names;
+        return false;
     for (const auto& entry : it) {
         std::error_code typeError;
-        if (entry.is_regular_file(typeError))
-            names.push_back(entry.path().filename().string());
+        if (entry.is_directory(typeError))
+            folders.push_back(entry.path().filename().string());
+        else if (entry.is_regular_file(typeError))
+            files.push_back(entry.path().filename().string());
     }
-    std::sort(names.begin(), names.end());
-    return names;
+    std::sort(files.begin(), files.end());
+    std::sort(folders.begin(), folders.end());
+    return true;
 }
 
 } // namespace Engine

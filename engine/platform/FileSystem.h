@@ -24,8 +24,9 @@ public:
     static std::string RenameAside(const std::string& path);
     /// Removes a file; true when it is gone afterwards (also when it was never there).
     static bool RemoveFile(const std::string& path);
-    /// Names of the regular files directly in `folder`, sorted; empty (and no error) when the folder is missing.
-    static std::vector<std::string> ListFiles(const std::string& folder);
+    /// Names of the regular files and of the sub-folders directly in `path`, each sorted. False (lists empty, no
+    /// error line) when the folder is missing or cannot be read.
+    static bool ListFolder(const std::string& path, std::vector<std::string>& files, std::vector<std::string>& folders);
     /// The folder for this application's user data: `$XDG_DATA_HOME/<app>`, else
     /// `$HOME/.local/share/<app>`. Empty when neither can be found. The folder is not created.
     static std::string UserDataFolder(std::string_view appName);

@@ -176,10 +176,13 @@ void Scheduler::ActivateTree(GameObject& root)
         if (!ObjectTable::IsAlive(rootId))
             return; // a creation step destroyed the object at once: nothing of it is left to read
     }
-    const std::vector<Transform*> children = root.GetTransform().Children();
-    for (Transform* child : children)
-        if (ObjectTable::IsAlive(rootId) && child->IsAlive())
-            ActivateTree(child->GetGameObject());
+    // Ids, not pointers: a creation step may destroy a later sibling at once.
+    std::vector<std::pair<GameObject*, ObjectId>> children;
+    for (Transform* child : root.GetTransform().Children())
+        children.emplace_back(&child->GetGameObject(), child->GetGameObject().Id());
+    for (auto& [child, id] : children)
+        if (ObjectTable::IsAlive(rootId) && ObjectTable::IsAlive(id))
+            ActivateTree(*child);
 }
 
 void Scheduler::FlushStarts()

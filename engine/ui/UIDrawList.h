@@ -14,6 +14,9 @@ enum class UIShape : uint8_t { Rectangle, RoundedRectangle, Circle };
 enum class UIFill : uint8_t { None, Horizontal, Vertical, Radial360 };
 
 /// One screen-space quad of the interface, in window pixels with the origin at the top left.
+/// uvMin is sampled at the `min` corner (top left) and uvMax at the `max` corner (bottom right), in image
+/// coordinates: v = 0 is a picture's top row, and for the font atlas its first row. Shape (a circle fits the
+/// short side), corner radius and fill are relative to the whole quad; the renderer cuts them out per pixel.
 struct UIQuad {
     Vector2 min{0.0f};
     Vector2 max{0.0f};
@@ -26,8 +29,9 @@ struct UIQuad {
     float cornerRadius = 0.0f;        // pixels, for rounded rectangles
     UIFill fill = UIFill::None;
     float fillAmount = 1.0f;          // 0..1
-    int fillOrigin = 0;               // horizontal: 0 left, 1 right; radial: 0 bottom, 1 right, 2 top, 3 left
-    bool fillClockwise = true;
+    int fillOrigin = 0;               // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top;
+                                      // radial: 0 bottom, 1 right, 2 top, 3 left
+    bool fillClockwise = true;        // radial only, as seen on screen
     Vector2 clipMin{-1e9f};           // scissor rectangle in window pixels
     Vector2 clipMax{1e9f};
 };

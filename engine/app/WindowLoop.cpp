@@ -1,0 +1,68 @@
+#include "engine/app/WindowLoop.h"
+
+#include "engine/app/Application.h"
+#include "engine/core/Log.h"
+#include "engine/platform/GlDevice.h"
+#include "engine/platform/GlfwWindow.h"
+#include "engine/platform/Screenshot.h"
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+
+namespace Engine {
+
+int RunWindowed(const WindowOptions& options)
+{
+    const bool capture = !options.screenshotPath.empty();
+    WindowSettings settings;
+    settings.width = options.width;
+    settings.height = options.height;
+    settings.title = options.title;
+    settings.vsync = options.vsync && !capture;
+    settings.fullscreen = options.fullscreen && !capture;
+    settings.visible = !capture;
+    settings.fitToMonitor = !capture;
+
+    GlfwWindow window;
+    std::string error;
+    if (!window.Open(settings, error)) {
+        Log::Error("Window: " + error);
+        return 1;
+    }
+    GlDevice device(ShaderDialect::Desktop330, options.msaaSamples);
+    if (!device.Initialize(error)) {
+        Log::Error("Window: " + error);
+        return 1;
+    }
+    Log::Info("Window: " + device.Description());
+    RenderSystem& renderer = RenderSystem::Instance();
+    renderer.SetDevice(&device);
+
+    Application& app = Application::Instance();
+    const int frames = capture ? std::max(options.frames, 1) : options.frames;
+    int result = 0;
+    double last = window.Time();
+    for (int frame = 0; frames == 0 || frame < frames; ++frame) {
+        window.PollEvents();
+        if (window.ShouldClose() || app.IsQuitRequested() || app.HasQuit())
+            break;
+        const double now = window.Time();
+        double delta = options.frameTime > 0.0 ? options.frameTime : now - last;
+        if (frame == 0 && options.frameTime <= 0.0)
+            delta = 1.0 / 60.0; // the first frame has no previous one to measure from
+        last = now;
+        app.Frame(delta);
+        if (capture && frame + 1 == frames && !Screenshot::Write(options.screenshotPath, error)) {
+            Log::Error("Screenshot: " + error);
+            result = 1;
+        }
+        window.SwapBuffers();
+    }
+
+    // Quit steps while the context still exists; nothing on the GPU is touched by them.
+    app.SimulateQuit();
+    renderer.SetDevice(nullptr);
+    return result;
+}
+
+} // namespace Engine

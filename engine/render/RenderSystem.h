@@ -1,0 +1,169 @@
+#pragma once
+
+#include "engine/app/FrameSystem.h"
+#include "engine/core/Color.h"
+#include "engine/core/Math.h"
+#include "engine/physics/Bounds.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/RenderQueue.h"
+#include "engine/render/Texture.h"
+#include "engine/render/UIBatcher.h"
+#include "engine/render/WorldBendingController.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Engine {
+
+class Camera;
+class Light;
+class Material;
+class Mesh;
+class ParticleSystem;
+class Renderer;
+class TrailRenderer;
+
+/// What the last frame cost.
+struct RenderStats {
+    int drawCalls = 0;
+    int instances = 0;
+    int triangles = 0;
+    int visibleRenderers = 0; // after culling
+    int culledRenderers = 0;
+    int blobShadows = 0;
+    int particles = 0;
+    int interfaceQuads = 0;
+};
+
+/// Draws the world at the end of each frame (the Render stage): for every camera, the opaque pass front to
+/// back, the sky behind it, blob shadows, then transparent things, particles and trails back to front, all
+/// bent by the world-bending controller, fogged into the sky gradient and drawn in instances; then the
+/// interface on top. Without a device (headless runs) it draws nothing and touches no GPU.
+class RenderSystem : public FrameSystem {
+public:
+    static RenderSystem& Instance();
+
+    /// The GPU to draw with, or nullptr. GPU copies made for the previous device are forgotten.
+    void SetDevice(RenderDevice* device);
+    RenderDevice* Device() const { return _device; }
+
+    void Register(Renderer& renderer);
+    void Unregister(Renderer& renderer);
+    void Register(Camera& camera);
+    void Unregister(Camera& camera);
+    void Register(Light& light);
+    void Unregister(Light& light);
+    void Register(WorldBendingController& controller);
+    void Unregister(WorldBendingController& controller);
+    /// Effects that announce themselves here are drawn without searching the scene for them.
+    void Register(ParticleSystem& system);
+    void Unregister(ParticleSystem& system);
+    void Register(TrailRenderer& trail);
+    void Unregister(TrailRenderer& trail);
+
+    const std::vector<Renderer*>& Renderers() const { return _renderers; }
+    /// The camera tagged "MainCamera", else the enabled camera with the lowest depth.
+    Camera* MainCamera() const;
+    Light* MainLight() const;
+    WorldBendingController* ActiveBending() const;
+    /// The bend in effect now (none without an enabled controller).
+    BendParameters CurrentBend() const;
+
+    /// Fills `queue` with what `camera` sees this frame, culled and sorted (no device needed).
+    void BuildQueue(const Camera& camera, RenderQueue& queue);
+    /// Draws a whole frame to the device now (the Render stage calls this).
+    void RenderFrame();
+    const RenderStats& LastFrameStats() const { return _stats; }
+
+    /// Finds the ground below a point for blob shadows: true with its height. The default is the plane y = 0.
+    using GroundProbe = std::function<bool(const Vector3& from, float& groundY)>;
+    void SetGroundProbe(GroundProbe probe) { _groundProbe = std::move(probe); }
+    /// Higher than this above the ground, an object casts no blob shadow; it fades out on the way up.
+    float blobShadowMaxHeight = 8.0f;
+    /// Whether the interface is drawn after the world.
+    bool drawInterface = true;
+
+    /// The box around what `bounds` covers once bent (the bend grows with distance, so ends move most).
+    static Bounds BendBounds(const Bounds& bounds, const BendParameters& bend);
+
+    void OnStage(FrameStage stage) override;
+    void OnEngineReset() override;
+
+private:
+    RenderSystem();
+
+    struct GpuEntry {
+        GpuHandle handle = 0;
+        uint32_t version = 0;
+        uint64_t lastFrame = 0;
+    };
+    struct MaterialEntry {
+        uint32_t version = 0;
+        GpuHandle program = 0;
+        const struct ShaderInfo* shader = nullptr;
+        uint64_t lastFrame = 0;
+    };
+    struct FrameConstants;
+
+    void ReleaseFreed();
+    GpuHandle MeshHandle(const Mesh& mesh);
+    GpuHandle TextureHandle(const Texture& texture);
+    GpuHandle ProgramFor(const struct ShaderInfo& shader, const std::vector<std::string>& keywords);
+    GpuHandle ProgramFor(const Material& material);
+    void UseProgram(GpuHandle program, const FrameConstants& frame);
+    void SetFrameUniforms(const FrameConstants& frame);
+    void BindMaterial(const Material& material);
+    void Draw(GpuHandle mesh, const float* instances, size_t count, const InstanceLayout& layout, size_t triangles);
+
+    void RenderCamera(Camera& camera, bool first);
+    void CollectEffects();
+    void AddBlobShadows(const Camera& camera, RenderQueue& queue, const Matrix4& view, const BendParameters& bend);
+    void AddParticles(RenderQueue& queue, const Matrix4& view);
+    void AddTrails(RenderQueue& queue, const Camera& camera, const Matrix4& view);
+    void DrawParticles(const ParticleSystem& system, const FrameConstants& frame);
+    void DrawSky(const FrameConstants& frame);
+    void DrawInterface();
+
+    RenderDevice* _device = nullptr;
+    std::vector<Renderer*> _renderers;
+    std::vector<Camera*> _cameras;
+    std::vector<Light*> _lights;
+    std::vector<WorldBendingController*> _bending;
+    std::vector<ParticleSystem*> _particleSystems;
+    std::vector<TrailRenderer*> _trails;
+    bool _effectsRegister = false; // effects announce themselves; otherwise they are searched for
+    std::vector<ParticleSystem*> _framePartSystems;
+    std::vector<TrailRenderer*> _frameTrails;
+
+    std::unordered_map<uint64_t, GpuEntry> _meshes;
+    std::unordered_map<uint64_t, GpuEntry> _textures;
+    std::unordered_map<std::string, GpuHandle> _programs;
+    std::unordered_map<uint64_t, MaterialEntry> _materialPrograms;
+    std::unordered_map<GpuHandle, uint64_t> _programPass; // pass in which the frame uniforms were last set
+    GpuHandle _currentProgram = 0;
+    const Material* _currentMaterial = nullptr;
+    uint64_t _pass = 0;
+    uint64_t _frame = 0;
+
+    std::vector<std::shared_ptr<Material>> _defaultMaterials; // for renderers given none
+    std::shared_ptr<Material> _shadowMaterial;
+    std::shared_ptr<Material> _particleAlpha;
+    std::shared_ptr<Material> _particleAdditive;
+    std::shared_ptr<Material> _trailAlpha;
+    std::unordered_map<uint64_t, std::shared_ptr<Mesh>> _trailMeshes;
+    std::unordered_map<uint64_t, uint64_t> _trailMeshFrame;
+    std::vector<float> _scratch;
+    RenderQueue _queue;
+    UIBatcher _uiBatcher;
+    Texture _fontAtlas{1, 1, TextureFormat::R8};
+    const void* _fontAtlasSource = nullptr;
+    uint32_t _fontAtlasVersion = UINT32_MAX;
+    GroundProbe _groundProbe;
+    RenderStats _stats;
+};
+
+} // namespace Engine

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "engine/assets/TypeDescription.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Color.h"
+#include "engine/physics/Bounds.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Engine {
+
+class Material;
+class Mesh;
+
+/// Base of everything drawn in the world with meshes and materials. Disabling the component (or deactivating
+/// its object) hides it. Materials are shared assets; Material() / Materials() give the renderer its own
+/// copies, made on first use, which the renderer then draws with (and which SharedMaterial() then returns,
+/// since they are what it uses); the assets themselves are never changed through them.
+class Renderer : public Behaviour {
+    QV_COMPONENT(Renderer, Behaviour)
+public:
+    ~Renderer() override;
+
+    /// The renderer's own copy of its first material, made on first use.
+    Engine::Material* Material();
+    /// Own copies of all its materials, made on first use, in order.
+    std::vector<Engine::Material*> Materials();
+    /// The first material in use (shared asset or own copy), or nullptr.
+    const std::shared_ptr<Engine::Material>& SharedMaterial() const;
+    const std::vector<std::shared_ptr<Engine::Material>>& SharedMaterials() const { return _materials; }
+    /// Uses a shared material in the first slot (dropping an own copy there).
+    void SetSharedMaterial(std::shared_ptr<Engine::Material> material);
+    void SetSharedMaterials(std::vector<std::shared_ptr<Engine::Material>> materials);
+    size_t MaterialCount() const { return _materials.size(); }
+
+    /// Enabled and on an active object.
+    bool IsVisible() const { return IsActiveAndEnabled(); }
+
+    /// The mesh drawn this frame (the renderer may pick a more finely cut copy for long pieces), or nullptr.
+    virtual const Mesh* DrawMesh() = 0;
+    /// Matrix from the mesh's space to the world.
+    virtual Matrix4 DrawMatrix() const;
+    /// Per-renderer tint multiplied into the material colour (sprites use it for their colour).
+    virtual Color DrawTint() const { return Color::White(); }
+    /// World box around what is drawn.
+    Bounds WorldBounds();
+
+    /// A soft round shadow on the ground beneath (characters, pickups).
+    bool castBlobShadow = false;
+    /// Diameter of that shadow in world units; 0 takes the width of the bounds.
+    float blobShadowSize = 0.0f;
+    /// Order among transparent things of the same queue: higher draws later (on top).
+    int sortingOrder = 0;
+
+    static void Describe(TypeDescription<Renderer>& d);
+
+    /// Index in the render system's list while registered, for O(1) removal.
+    size_t registryIndex = SIZE_MAX;
+
+protected:
+    Renderer() = default;
+    void OnEnable() override;
+    void OnDisable() override;
+    /// Box of the drawn mesh in its own space.
+    virtual Bounds LocalBounds();
+
+    std::vector<std::shared_ptr<Engine::Material>> _materials;
+    std::vector<bool> _ownsMaterial;
+
+private:
+    void MakeOwn(size_t slot);
+};
+
+} // namespace Engine

@@ -1,0 +1,565 @@
+#include "engine/render/ShaderLibrary.h"
+
+#include <algorithm>
+
+namespace Engine {
+
+namespace {
+
+// Shared by every stage: the frame's camera, the world bend, fog and the sky gradient.
+const char* COMMON = R"GLSL(
+uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+uniform vec3 uBendPivot;
+uniform vec4 uBend;     // curvature size, offset, sideways strength, downward strength
+uniform vec4 uFog;      // start, end, on (1) or off (0)
+uniform vec3 uSkyTop;
+uniform vec3 uSkyBottom;
+uniform vec4 uViewport; // x, y, width, height in pixels
+uniform vec3 uLightDir; // the way the sunlight travels
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+
+float FogFactor(vec3 worldPos)
+{
+    if (uFog.z < 0.5)
+        return 0.0;
+    float dist = length(worldPos - uCameraPos);
+    return clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.0001), 0.0, 1.0);
+}
+
+// Beyond `offset` from the pivot along z the world slides sideways (by the sign of the size) and down,
+// by the square of the distance. Logic and collisions never see this: it only moves what is drawn.
+vec3 BendWorld(vec3 p)
+{
+    float d = max(abs(p.z - uBendPivot.z) - uBend.y, 0.0);
+    float d2 = d * d;
+    p.x += uBend.x * uBend.z * d2;
+    p.y -= abs(uBend.x) * uBend.w * d2;
+    return p;
+}
+)GLSL";
+
+const char* FRAGMENT_COMMON = R"GLSL(
+vec3 SkyAt(float y01)
+{
+    return mix(uSkyBottom, uSkyTop, smoothstep(0.0, 1.0, clamp(y01, 0.0, 1.0)));
+}
+
+// Distant things fade into the sky behind them, so the horizon has no seam.
+vec3 ApplyFog(vec3 color, float fog)
+{
+    float y01 = (gl_FragCoord.y - uViewport.y) / uViewport.w;
+    return mix(color, SkyAt(y01), fog);
+}
+)GLSL";
+
+// Meshes drawn in instances: model matrix and tint per instance.
+const char* MESH_VERTEX = R"GLSL(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in mat4 iModel;
+layout(location = 8) in vec4 iColor;
+
+uniform vec4 _MainTex_ST;
+
+out vec3 vLight; // sun and ambient light reaching the vertex
+out float vFog;
+out vec2 vUV;
+out vec4 vColor;
+
+void main()
+{
+    vec3 world = (iModel * vec4(aPosition, 1.0)).xyz;
+    vec3 bent = BendWorld(world);
+    // Inverse transpose of a rotation-and-scale matrix, without inverting it: divide by the squared scales.
+    mat3 m = mat3(iModel);
+    vec3 invScale2 = 1.0 / max(vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])), vec3(1e-12));
+    vec3 n = normalize(m * (aNormal * invScale2));
+    // Faces are flat, so light worked out at the corners is the light of the whole face.
+    float diffuse = max(dot(n, -uLightDir), 0.0);
+    vLight = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + uLightColor * diffuse;
+    vFog = FogFactor(bent);
+    vUV = aUV * _MainTex_ST.xy + _MainTex_ST.zw;
+    vColor = aColor * iColor;
+    gl_Position = uViewProj * vec4(bent, 1.0);
+}
+)GLSL";
+
+const char* STANDARD_FRAGMENT = R"GLSL(
+in vec3 vLight;
+in float vFog;
+in vec2 vUV;
+in vec4 vColor;
+
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform vec4 _EmissionColor;
+uniform float _Cutoff;
+
+out vec4 fragColor;
+
+void main()
+{
+    vec4 albedo = texture(_MainTex, vUV) * _Color * vColor;
+#ifdef _ALPHATEST_ON
+    if (albedo.a < _Cutoff)
+        discard;
+#endif
+    vec3 color = albedo.rgb * vLight + _EmissionColor.rgb;
+    color = ApplyFog(color, vFog);
+#if defined(_ALPHABLEND_ON) || defined(_ALPHAPREMULTIPLY_ON)
+    float alpha = albedo.a;
+#else
+    float alpha = 1.0;
+#endif
+#ifdef _ALPHAPREMULTIPLY_ON
+    color *= alpha;
+#endif
+    fragColor = vec4(color, alpha);
+}
+)GLSL";
+
+const char* UNLIT_FRAGMENT = R"GLSL(
+in vec3 vLight;
+in float vFog;
+in vec2 vUV;
+in vec4 vColor;
+
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform float _Cutoff;
+
+out vec4 fragColor;
+
+void main()
+{
+    vec4 albedo = texture(_MainTex, vUV) * _Color * vColor;
+#ifdef _ALPHATEST_ON
+    if (albedo.a < _Cutoff)
+        discard;
+#endif
+    vec3 color = ApplyFog(albedo.rgb, vFog);
+#if defined(_ALPHABLEND_ON) || defined(_ALPHAPREMULTIPLY_ON)
+    float alpha = albedo.a;
+#else
+    float alpha = 1.0;
+#endif
+#ifdef _ALPHAPREMULTIPLY_ON
+    color *= alpha;
+#endif
+    fragColor = vec4(color, alpha);
+}
+)GLSL";
+
+// A soft dark disc on the ground; it thins out with the fog.
+const char* BLOB_SHADOW_FRAGMENT = R"GLSL(
+in vec3 vLight;
+in float vFog;
+in vec2 vUV;
+in vec4 vColor;
+
+uniform vec4 _Color;
+
+out vec4 fragColor;
+
+void main()
+{
+    float r = length(vUV * 2.0 - 1.0);
+    float soft = 1.0 - smoothstep(0.2, 1.0, r);
+    float alpha = _Color.a * vColor.a * soft * (1.0 - vFog);
+    if (alpha <= 0.002)
+        discard;
+    fragColor = vec4(_Color.rgb, alpha);
+}
+)GLSL";
+
+// Camera-facing particles: centre and size, colour, rotation per instance.
+const char* PARTICLE_VERTEX = R"GLSL(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUV;
+layout(location = 4) in vec4 iCenterSize;
+layout(location = 5) in vec4 iColor;
+layout(location = 6) in vec4 iParams; // rotation in radians
+
+out float vFog;
+out vec2 vUV;
+out vec4 vColor;
+
+void main()
+{
+    vec3 centre = BendWorld(iCenterSize.xyz);
+    float s = sin(iParams.x);
+    float c = cos(iParams.x);
+    vec2 q = aPosition.xy * iCenterSize.w;
+    q = vec2(q.x * c - q.y * s, q.x * s + q.y * c);
+    vec3 world = centre + uCameraRight * q.x + uCameraUp * q.y;
+    vFog = FogFactor(world);
+    vUV = aUV;
+    vColor = iColor;
+    gl_Position = uViewProj * vec4(world, 1.0);
+}
+)GLSL";
+
+const char* PARTICLE_FRAGMENT = R"GLSL(
+in float vFog;
+in vec2 vUV;
+in vec4 vColor;
+
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+
+out vec4 fragColor;
+
+void main()
+{
+    float r = length(vUV * 2.0 - 1.0);
+    float soft = clamp(1.0 - r, 0.0, 1.0);
+    soft = soft * soft * (3.0 - 2.0 * soft);
+    vec4 color = vColor * _Color * texture(_MainTex, vUV);
+    float alpha = color.a * soft;
+    if (alpha <= 0.002)
+        discard;
+#ifdef _ADDITIVE
+    // Added light fades out with distance instead of turning the colour of the sky.
+    fragColor = vec4(color.rgb * alpha * (1.0 - vFog), 1.0);
+#else
+    fragColor = vec4(ApplyFog(color.rgb, vFog), alpha);
+#endif
+}
+)GLSL";
+
+// Ribbons built on the CPU in world space; v runs across the ribbon.
+const char* TRAIL_FRAGMENT = R"GLSL(
+in vec3 vLight;
+in float vFog;
+in vec2 vUV;
+in vec4 vColor;
+
+uniform vec4 _Color;
+
+out vec4 fragColor;
+
+void main()
+{
+    float across = abs(vUV.y * 2.0 - 1.0);
+    float soft = 1.0 - across * across;
+    vec4 color = vColor * _Color;
+    float alpha = color.a * soft;
+    if (alpha <= 0.002)
+        discard;
+#ifdef _ADDITIVE
+    fragColor = vec4(color.rgb * alpha * (1.0 - vFog), 1.0);
+#else
+    fragColor = vec4(ApplyFog(color.rgb, vFog), alpha);
+#endif
+}
+)GLSL";
+
+// The background: a full-screen triangle pair at the far plane, drawn where nothing else was.
+const char* SKY_VERTEX = R"GLSL(
+layout(location = 0) in vec3 aPosition;
+
+void main()
+{
+    gl_Position = vec4(aPosition.xy * 2.0, 1.0, 1.0);
+}
+)GLSL";
+
+const char* SKY_FRAGMENT = R"GLSL(
+out vec4 fragColor;
+
+void main()
+{
+    float y01 = (gl_FragCoord.y - uViewport.y) / uViewport.w;
+    // A little noise keeps the long gradient free of bands.
+    float noise = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) - 0.5;
+    fragColor = vec4(SkyAt(y01) + noise / 255.0, 1.0);
+}
+)GLSL";
+
+// Interface quads in window pixels (origin top left), one instance each.
+const char* UI_VERTEX = R"GLSL(
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in vec4 iRect;  // min x, min y, max x, max y
+layout(location = 5) in vec4 iUV;    // min u, min v, max u, max v
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in vec4 iShape; // shape, corner radius, fill kind, fill amount
+layout(location = 8) in vec4 iFill;  // fill origin, clockwise, texture mode, unused
+layout(location = 9) in vec4 iClip;  // clip rectangle, like iRect
+
+uniform vec2 uScreenSize;
+
+out vec2 vLocal;
+out vec2 vPixel;
+out vec2 vUV;
+out vec4 vColor;
+flat out vec4 vRect;
+flat out vec4 vShape;
+flat out vec4 vFill;
+flat out vec4 vClip;
+
+void main()
+{
+    vec2 t = vec2(aPosition.x + 0.5, 0.5 - aPosition.y); // 0..1, y down
+    vec2 px = mix(iRect.xy, iRect.zw, t);
+    vLocal = t;
+    vPixel = px;
+    vUV = mix(iUV.xy, iUV.zw, t);
+    vColor = iColor;
+    vRect = iRect;
+    vShape = iShape;
+    vFill = iFill;
+    vClip = iClip;
+    gl_Position = vec4(px.x / uScreenSize.x * 2.0 - 1.0, 1.0 - px.y / uScreenSize.y * 2.0, 0.0, 1.0);
+}
+)GLSL";
+
+const char* UI_FRAGMENT = R"GLSL(
+in vec2 vLocal;
+in vec2 vPixel;
+in vec2 vUV;
+in vec4 vColor;
+flat in vec4 vRect;
+flat in vec4 vShape;
+flat in vec4 vFill;
+flat in vec4 vClip;
+
+uniform sampler2D uTexture;
+uniform sampler2D uFontAtlas;
+
+out vec4 fragColor;
+
+const float TAU = 6.28318530718;
+
+float RoundedBox(vec2 p, vec2 halfSize, float radius)
+{
+    radius = min(radius, min(halfSize.x, halfSize.y));
+    vec2 q = abs(p) - halfSize + radius;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+}
+
+void main()
+{
+    if (vPixel.x < vClip.x || vPixel.y < vClip.y || vPixel.x > vClip.z || vPixel.y > vClip.w)
+        discard;
+    vec2 size = vRect.zw - vRect.xy;
+    vec2 p = (vLocal - 0.5) * size;
+    float coverage = 1.0;
+    int shape = int(vShape.x + 0.5);
+    if (shape == 1)
+        coverage = clamp(0.5 - RoundedBox(p, size * 0.5, vShape.y), 0.0, 1.0);
+    else if (shape == 2)
+        coverage = clamp(0.5 - (length(p) - min(size.x, size.y) * 0.5), 0.0, 1.0);
+
+    int fill = int(vShape.z + 0.5);
+    int origin = int(vFill.x + 0.5);
+    float amount = vShape.w;
+    if (fill == 1) {
+        float t = origin == 1 ? 1.0 - vLocal.x : vLocal.x;
+        if (t > amount)
+            discard;
+    } else if (fill == 2) {
+        float t = origin == 1 ? vLocal.y : 1.0 - vLocal.y;
+        if (t > amount)
+            discard;
+    } else if (fill == 3) {
+        // Angles in y-up space from the origin side: bottom, right, top, left.
+        vec2 q = vec2(p.x, -p.y);
+        vec2 start = origin == 0 ? vec2(0.0, -1.0) : origin == 1 ? vec2(1.0, 0.0) : origin == 2 ? vec2(0.0, 1.0)
+                                                                                                  : vec2(-1.0, 0.0);
+        float a = atan(start.x * q.y - start.y * q.x, dot(start, q)); // counter-clockwise from start
+        if (vFill.y > 0.5)
+            a = -a;
+        if (a < 0.0)
+            a += TAU;
+        if (a / TAU > amount)
+            discard;
+    }
+
+    vec4 color = vColor;
+    int mode = int(vFill.z + 0.5);
+    if (mode == 1)
+        color *= texture(uTexture, vec2(vUV.x, 1.0 - vUV.y)); // image coordinates: (0, 0) at its top left
+    else if (mode == 2)
+        color.a *= texture(uFontAtlas, vUV).r;
+    color.a *= coverage;
+    if (color.a <= 0.0)
+        discard;
+    fragColor = color;
+}
+)GLSL";
+
+std::vector<ShaderProperty> BlendProperties(float src, float dst, float zwrite, float cull)
+{
+    return {{"_Mode", ShaderPropertyType::Float, Vector4(src == 1.0f && dst == 0.0f ? 0.0f : 2.0f)},
+            {"_SrcBlend", ShaderPropertyType::Float, Vector4(src)},
+            {"_DstBlend", ShaderPropertyType::Float, Vector4(dst)},
+            {"_ZWrite", ShaderPropertyType::Float, Vector4(zwrite)},
+            {"_Cull", ShaderPropertyType::Float, Vector4(cull)}};
+}
+
+std::vector<ShaderProperty> Join(std::vector<ShaderProperty> a, const std::vector<ShaderProperty>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const std::vector<std::string> ALPHA_KEYWORDS = {"_ALPHATEST_ON", "_ALPHABLEND_ON", "_ALPHAPREMULTIPLY_ON"};
+
+std::vector<ShaderInfo> MakeShaders()
+{
+    const Vector4 white(1.0f);
+    const Vector4 st(1.0f, 1.0f, 0.0f, 0.0f);
+    std::vector<ShaderInfo> shaders;
+
+    ShaderInfo standard;
+    standard.name = "Standard";
+    standard.renderQueue = 2000;
+    standard.properties = Join({{"_Color", ShaderPropertyType::Color, white},
+                                {"_MainTex", ShaderPropertyType::Texture, st},
+                                {"_EmissionColor", ShaderPropertyType::Color, Vector4(0, 0, 0, 1)},
+                                {"_Cutoff", ShaderPropertyType::Float, Vector4(0.5f)}},
+                               BlendProperties(1, 0, 1, 2));
+    standard.keywords = ALPHA_KEYWORDS;
+    standard.vertexSource = MESH_VERTEX;
+    standard.fragmentSource = STANDARD_FRAGMENT;
+    shaders.push_back(standard);
+
+    ShaderInfo unlit = standard;
+    unlit.name = "Unlit";
+    unlit.properties = Join({{"_Color", ShaderPropertyType::Color, white},
+                             {"_MainTex", ShaderPropertyType::Texture, st},
+                             {"_Cutoff", ShaderPropertyType::Float, Vector4(0.5f)}},
+                            BlendProperties(1, 0, 1, 2));
+    unlit.fragmentSource = UNLIT_FRAGMENT;
+    shaders.push_back(unlit);
+
+    // A world sprite: unlit, alpha blended, seen from both sides.
+    ShaderInfo sprite = unlit;
+    sprite.name = "Sprite";
+    sprite.renderQueue = 3000;
+    sprite.properties = Join({{"_Color", ShaderPropertyType::Color, white},
+                              {"_MainTex", ShaderPropertyType::Texture, st},
+                              {"_Cutoff", ShaderPropertyType::Float, Vector4(0.5f)}},
+                             BlendProperties(5, 10, 0, 0));
+    shaders.push_back(sprite);
+
+    ShaderInfo shadow;
+    shadow.name = "BlobShadow";
+    shadow.renderQueue = 2600;
+    shadow.properties = Join({{"_Color", ShaderPropertyType::Color, Vector4(0.05f, 0.07f, 0.15f, 0.5f)},
+                              {"_MainTex_ST", ShaderPropertyType::Vector, st},
+                              {"_ZOffset", ShaderPropertyType::Float, Vector4(1.0f)}},
+                             BlendProperties(5, 10, 0, 2));
+    shadow.vertexSource = MESH_VERTEX;
+    shadow.fragmentSource = BLOB_SHADOW_FRAGMENT;
+    shaders.push_back(shadow);
+
+    ShaderInfo particle;
+    particle.name = "Particle";
+    particle.renderQueue = 3100;
+    particle.properties = Join({{"_Color", ShaderPropertyType::Color, white},
+                                {"_MainTex", ShaderPropertyType::Texture, st}},
+                               BlendProperties(5, 10, 0, 0));
+    particle.keywords = {"_ADDITIVE"};
+    particle.vertexSource = PARTICLE_VERTEX;
+    particle.fragmentSource = PARTICLE_FRAGMENT;
+    shaders.push_back(particle);
+
+    ShaderInfo trail;
+    trail.name = "Trail";
+    trail.renderQueue = 3100;
+    trail.properties = Join({{"_Color", ShaderPropertyType::Color, white},
+                             {"_MainTex_ST", ShaderPropertyType::Vector, st}},
+                            BlendProperties(5, 10, 0, 0));
+    trail.keywords = {"_ADDITIVE"};
+    trail.vertexSource = MESH_VERTEX;
+    trail.fragmentSource = TRAIL_FRAGMENT;
+    shaders.push_back(trail);
+
+    ShaderInfo sky;
+    sky.name = "Sky";
+    sky.forMaterials = false;
+    sky.vertexSource = SKY_VERTEX;
+    sky.fragmentSource = SKY_FRAGMENT;
+    shaders.push_back(sky);
+
+    ShaderInfo ui;
+    ui.name = "UI";
+    ui.forMaterials = false;
+    ui.vertexSource = UI_VERTEX;
+    ui.fragmentSource = UI_FRAGMENT;
+    shaders.push_back(ui);
+    return shaders;
+}
+
+} // namespace
+
+const ShaderProperty* ShaderInfo::FindProperty(std::string_view propertyName) const
+{
+    for (const ShaderProperty& p : properties)
+        if (p.name == propertyName)
+            return &p;
+    return nullptr;
+}
+
+bool ShaderInfo::HasKeyword(std::string_view keyword) const
+{
+    return std::find(keywords.begin(), keywords.end(), keyword) != keywords.end();
+}
+
+const std::vector<ShaderInfo>& ShaderLibrary::All()
+{
+    static const std::vector<ShaderInfo> shaders = MakeShaders();
+    return shaders;
+}
+
+const ShaderInfo* ShaderLibrary::Find(std::string_view name)
+{
+    if (name == "Lit")
+        name = "Standard";
+    for (const ShaderInfo& shader : All())
+        if (shader.name == name)
+            return &shader;
+    return nullptr;
+}
+
+std::string ShaderLibrary::Compose(const ShaderInfo& shader, bool fragmentStage,
+                                   const std::vector<std::string>& keywords, ShaderDialect dialect)
+{
+    std::string source = dialect == ShaderDialect::Es300
+                             ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                             : "#version 330 core\n";
+    for (const std::string& keyword : keywords)
+        if (shader.HasKeyword(keyword))
+            source += "#define " + keyword + " 1\n";
+    source += COMMON;
+    if (fragmentStage) {
+        source += FRAGMENT_COMMON;
+        source += shader.fragmentSource;
+    } else {
+        source += shader.vertexSource;
+    }
+    return source;
+}
+
+std::string ShaderLibrary::VariantKey(const ShaderInfo& shader, const std::vector<std::string>& keywords)
+{
+    std::vector<std::string> used;
+    for (const std::string& keyword : keywords)
+        if (shader.HasKeyword(keyword))
+            used.push_back(keyword);
+    std::sort(used.begin(), used.end());
+    std::string key = shader.name;
+    for (const std::string& keyword : used)
+        key += "+" + keyword;
+    return key;
+}
+
+} // namespace Engine

@@ -1,0 +1,77 @@
+#include "engine/ui/Canvas.h"
+
+#include "engine/assets/TypeDescription.h"
+#include "engine/core/Screen.h"
+#include "engine/ui/UISystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine {
+
+QV_REGISTER_COMPONENT(Canvas)
+
+void Canvas::Describe(TypeDescription<Canvas>& d)
+{
+    d.Field("scaleMode", &Canvas::scaleMode)
+        .Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("screenMatchMode", &Canvas::screenMatchMode)
+        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Field("scaleFactor", &Canvas::scaleFactor)
+        .Field("sortingOrder", &Canvas::sortingOrder);
+}
+
+float Canvas::ScaleFactor(Vector2 screenPixels) const
+{
+    if (scaleMode == CanvasScaleMode::ConstantPixelSize)
+        return scaleFactor > 0.0f ? scaleFactor : 1.0f;
+    const float refW = referenceResolution.x > 0.0f ? referenceResolution.x : REFERENCE_WIDTH;
+    const float refH = referenceResolution.y > 0.0f ? referenceResolution.y : REFERENCE_HEIGHT;
+    const float byWidth = std::max(screenPixels.x, 1.0f) / refW;
+    const float byHeight = std::max(screenPixels.y, 1.0f) / refH;
+    switch (screenMatchMode) {
+    case CanvasMatchMode::Expand:
+        return std::min(byWidth, byHeight);
+    case CanvasMatchMode::Shrink:
+        return std::max(byWidth, byHeight);
+    case CanvasMatchMode::MatchWidthOrHeight:
+        break;
+    }
+    // Blend in log space, so that halfway between a 2x and a 0.5x factor is 1x rather than 1.25x.
+    const float match = Math::Clamp01(matchWidthOrHeight);
+    return std::exp2(Math::LerpUnclamped(std::log2(byWidth), std::log2(byHeight), match));
+}
+
+float Canvas::ScaleFactor() const
+{
+    return ScaleFactor(Vector2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())));
+}
+
+UIRect Canvas::CanvasRect(Vector2 screenPixels) const
+{
+    return {Vector2(0.0f), screenPixels / ScaleFactor(screenPixels)};
+}
+
+Vector2 Canvas::CanvasToScreen(Vector2 canvasPoint, Vector2 screenPixels) const
+{
+    const float s = ScaleFactor(screenPixels);
+    return {canvasPoint.x * s, screenPixels.y - canvasPoint.y * s};
+}
+
+Vector2 Canvas::ScreenToCanvas(Vector2 screenPoint, Vector2 screenPixels) const
+{
+    const float s = ScaleFactor(screenPixels);
+    return {screenPoint.x / s, (screenPixels.y - screenPoint.y) / s};
+}
+
+void Canvas::OnEnable()
+{
+    UISystem::Instance().AddCanvas(this);
+}
+
+void Canvas::OnDisable()
+{
+    UISystem::Instance().RemoveCanvas(this);
+}
+
+} // namespace Engine

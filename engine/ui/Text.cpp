@@ -1,0 +1,127 @@
+#include "engine/ui/Text.h"
+
+#include "engine/assets/AssetRef.h"
+#include "engine/assets/TypeDescription.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/FontAtlas.h"
+#include "engine/ui/UISystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine {
+
+QV_REGISTER_COMPONENT(Text)
+
+void Text::Describe(TypeDescription<Text>& d)
+{
+    d.Field("text", &Text::text)
+        .Field("fontSize", &Text::fontSize)
+        .Field("alignment", &Text::alignment)
+        .Field("bold", &Text::bold)
+        .Field("wrap", &Text::wrap)
+        .Field("lineSpacing", &Text::lineSpacing)
+        .Field("bestFit", &Text::bestFit)
+        .Field("bestFitMinSize", &Text::bestFitMinSize)
+        .Field("bestFitMaxSize", &Text::bestFitMaxSize)
+        .Property("font", &Text::SetFont);
+}
+
+void Text::SetFont(const AssetRef<Font>& asset)
+{
+    font = asset.Shared();
+}
+
+const Font* Text::ResolvedFont() const
+{
+    if (font)
+        return font.get();
+    return Font::Default(bold).get();
+}
+
+namespace {
+
+/// Transform scale below the canvas: glyphs are baked at the canvas's size and stretched by this, so a
+/// scale tween does not bake a new set of glyphs every frame.
+Vector2 TransformScale(const GraphicPlacement& placement)
+{
+    const float canvasScale = placement.canvasScale > 0.0f ? placement.canvasScale : 1.0f;
+    Vector2 ratio = glm::abs(placement.pixelScale) / canvasScale;
+    ratio.x = ratio.x > 1e-6f ? ratio.x : 1e-6f;
+    ratio.y = ratio.y > 1e-6f ? ratio.y : 1e-6f;
+    return ratio;
+}
+
+int PixelSizeFor(int canvasSize, float canvasScale)
+{
+    return std::clamp(static_cast<int>(std::lround(static_cast<float>(canvasSize) * canvasScale)), 1,
+                      Text::MAX_PIXEL_SIZE);
+}
+
+} // namespace
+
+TextLayout::Result Text::LayoutFor(const GraphicPlacement& placement, int& pixelSize) const
+{
+    pixelSize = 0;
+    const Font* face = ResolvedFont();
+    if (!face || text.empty())
+        return {};
+    TextLayout::Settings settings;
+    settings.font = face;
+    settings.box = placement.rect.Size() / TransformScale(placement);
+    settings.alignment = alignment;
+    settings.wrap = wrap;
+    settings.lineSpacing = lineSpacing;
+
+    if (!bestFit) {
+        settings.pixelSize = pixelSize = PixelSizeFor(fontSize, placement.canvasScale);
+        return TextLayout::Build(text, settings);
+    }
+    // Larger sizes never fit where a smaller one does not, so search for the largest fitting size.
+    int low = std::max(1, std::min(bestFitMinSize, bestFitMaxSize));
+    int high = std::max(low, bestFitMaxSize);
+    int best = low;
+    while (low <= high) {
+        const int mid = low + (high - low) / 2;
+        settings.pixelSize = PixelSizeFor(mid, placement.canvasScale);
+        if (TextLayout::Build(text, settings).fits) {
+            best = mid;
+            low = mid + 1;
+        } else {
+            high = mid - 1;
+        }
+    }
+    settings.pixelSize = pixelSize = PixelSizeFor(best, placement.canvasScale);
+    return TextLayout::Build(text, settings);
+}
+
+void Text::Emit(const GraphicPlacement& placement, std::vector<UIQuad>& out) const
+{
+    int pixelSize = 0;
+    const TextLayout::Result layout = LayoutFor(placement, pixelSize);
+    if (layout.glyphs.empty())
+        return;
+    const Font& face = *ResolvedFont();
+    FontAtlas& atlas = UISystem::Instance().Atlas();
+    const Vector2 ratio = TransformScale(placement);
+    const Color drawColor = DrawColor(placement.alpha);
+    for (const TextLayout::PlacedGlyph& placed : layout.glyphs) {
+        const FontAtlas::Glyph glyph = atlas.GetGlyph(face, placed.glyph, pixelSize);
+        if (glyph.width == 0 || glyph.height == 0)
+            continue;
+        const Vector2 low = placed.pen + Vector2(static_cast<float>(glyph.offsetX), static_cast<float>(glyph.offsetY));
+        const Vector2 high = low + Vector2(static_cast<float>(glyph.width), static_cast<float>(glyph.height));
+        UIQuad quad;
+        quad.min = placement.rect.min + low * ratio;
+        quad.max = placement.rect.min + high * ratio;
+        quad.uvMin = Vector2(static_cast<float>(glyph.x), static_cast<float>(glyph.y));
+        quad.uvMax = Vector2(static_cast<float>(glyph.x + glyph.width), static_cast<float>(glyph.y + glyph.height));
+        quad.fontAtlas = true;
+        quad.color = drawColor;
+        quad.clipMin = placement.clip.min;
+        quad.clipMax = placement.clip.max;
+        out.push_back(quad);
+    }
+}
+
+} // namespace Engine

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/ui/Graphic.h"
+#include "engine/ui/TextLayout.h"
+
+#include <memory>
+#include <string>
+
+namespace Engine {
+
+class Font;
+template <class T>
+class AssetRef;
+
+/// A text label drawn from a TrueType font, placed in its rectangle by alignment, wrapped to its width.
+class Text final : public Graphic {
+    QV_COMPONENT(Text, Graphic)
+public:
+    static constexpr int MAX_PIXEL_SIZE = 512; // larger sizes would not leave room in the atlas
+
+    std::string text; // UTF-8
+    int fontSize = 40; // canvas units (the em size)
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool bold = false;
+    bool wrap = true;
+    float lineSpacing = 1.0f;
+    bool bestFit = false;    // the largest size from bestFitMaxSize down to bestFitMinSize that fits the rectangle
+    int bestFitMinSize = 10; // canvas units
+    int bestFitMaxSize = 40;
+    std::shared_ptr<Font> font; // nullptr: DejaVu Sans, or DejaVu Sans Bold when bold; "font" in content
+
+    const std::string& GetText() const { return text; }
+    void SetText(std::string value) { text = std::move(value); }
+    void SetFont(const AssetRef<Font>& asset);
+    /// The font this label draws with; nullptr when it could not be loaded (the label draws nothing).
+    const Font* ResolvedFont() const;
+
+    /// The layout for a placement: glyph pens in unscaled pixels from the rectangle's top-left corner.
+    /// `pixelSize` receives the size the glyphs are baked at.
+    TextLayout::Result LayoutFor(const GraphicPlacement& placement, int& pixelSize) const;
+
+    void Emit(const GraphicPlacement& placement, std::vector<UIQuad>& out) const override;
+
+    static void Describe(TypeDescription<Text>& d);
+};
+
+} // namespace Engine

@@ -1,0 +1,250 @@
+#include "engine/ui/UISystem.h"
+
+#include "engine/app/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/RectTransform.h"
+
+#include <algorithm>
+
+namespace Engine {
+
+struct UISystem::WalkState {
+    RectTransform::Layout layout;
+    float alpha = 1.0f;
+    bool blocksRaycasts = true;
+    UIRect clip{Vector2(-1e9f), Vector2(1e9f)};
+};
+
+namespace {
+
+Vector2 CurrentScreen()
+{
+    return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+}
+
+} // namespace
+
+UISystem& UISystem::Instance()
+{
+    // Never destroyed: components may unregister from it during static teardown.
+    static UISystem* system = new UISystem();
+    return *system;
+}
+
+UISystem::UISystem()
+{
+    Application::Instance().RegisterSystem(this, SYSTEM_ORDER);
+}
+
+void UISystem::AddCanvas(Canvas* canvas)
+{
+    RemoveCanvas(canvas);
+    _canvases.emplace_back(canvas);
+}
+
+void UISystem::RemoveCanvas(Canvas* canvas)
+{
+    std::erase_if(_canvases, [canvas](const Ref<Canvas>& c) { return !c || c.Get() == canvas; });
+}
+
+void UISystem::AddButton(Button* button)
+{
+    RemoveButton(button);
+    _buttons.emplace_back(button);
+}
+
+void UISystem::RemoveButton(Button* button)
+{
+    std::erase_if(_buttons, [button](const Ref<Button>& b) { return !b || b.Get() == button; });
+}
+
+std::vector<Canvas*> UISystem::SortedCanvases() const
+{
+    std::vector<Canvas*> out;
+    for (const Ref<Canvas>& ref : _canvases)
+        if (Canvas* canvas = ref.Get(); canvas && canvas->IsActiveAndEnabled())
+            out.push_back(canvas);
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder)
+            return a->sortingOrder < b->sortingOrder;
+        return a->CreationIndex() < b->CreationIndex();
+    });
+    return out;
+}
+
+void UISystem::Visit(const GameObject& object, const Canvas& canvas, Vector2 screenPixels, bool isRoot,
+                     const WalkState& parent, std::vector<Element>& out) const
+{
+    if (!object.ActiveInHierarchy())
+        return;
+    WalkState here = parent;
+    if (!isRoot) {
+        // A canvas further down is drawn on its own, by its own sorting order.
+        if (const Canvas* nested = object.GetComponent<Canvas>(); nested && nested->Enabled())
+            return;
+        if (const RectTransform* rect = object.GetComponent<RectTransform>())
+            here.layout = rect->LayoutIn(parent.layout);
+    }
+    if (const CanvasGroup* group = object.GetComponent<CanvasGroup>(); group && group->Enabled()) {
+        if (group->ignoreParentGroups) {
+            here.alpha = group->alpha;
+            here.blocksRaycasts = group->blocksRaycasts;
+        } else {
+            here.alpha *= group->alpha;
+            here.blocksRaycasts = here.blocksRaycasts && group->blocksRaycasts;
+        }
+    }
+    const float canvasScale = canvas.ScaleFactor(screenPixels);
+    const UIRect pixelRect = UIRect::FromCorners(canvas.CanvasToScreen(here.layout.rect.min, screenPixels),
+                                                 canvas.CanvasToScreen(here.layout.rect.max, screenPixels));
+    if (const RectMask* mask = object.GetComponent<RectMask>(); mask && mask->Enabled())
+        here.clip = here.clip.Intersect(pixelRect);
+
+    for (const auto& component : object.Components()) {
+        auto* graphic = dynamic_cast<Graphic*>(component.get());
+        if (!graphic || !graphic->IsAlive() || !graphic->Enabled())
+            continue;
+        Element element;
+        element.graphic = graphic;
+        element.placement.rect = pixelRect;
+        element.placement.pixelScale = here.layout.scale * canvasScale;
+        element.placement.canvasScale = canvasScale;
+        element.placement.alpha = here.alpha;
+        element.placement.clip = here.clip;
+        element.blocksRaycasts = here.blocksRaycasts;
+        out.push_back(element);
+    }
+    for (const Transform* child : object.GetTransform().Children())
+        Visit(child->GetGameObject(), canvas, screenPixels, false, here, out);
+}
+
+std::vector<UISystem::Element> UISystem::CollectElements(Vector2 screenPixels) const
+{
+    std::vector<Element> out;
+    for (const Canvas* canvas : SortedCanvases()) {
+        WalkState root;
+        root.layout = {canvas->CanvasRect(screenPixels), Vector2(1.0f)};
+        Visit(canvas->GetGameObject(), *canvas, screenPixels, true, root, out);
+    }
+    return out;
+}
+
+const UIDrawList& UISystem::BuildDrawList(Vector2 screenPixels)
+{
+    const std::vector<Element> elements = CollectElements(screenPixels);
+    // An atlas that had to start over mid-frame invalidates the text quads made before: lay out once more.
+    for (int attempt = 0;; ++attempt) {
+        const uint32_t resets = _atlas.ResetCount();
+        _drawList.quads.clear();
+        for (const Element& element : elements) {
+            if (element.placement.clip.Width() <= 0.0f || element.placement.clip.Height() <= 0.0f)
+                continue;
+            const size_t first = _drawList.quads.size();
+            element.graphic->Emit(element.placement, _drawList.quads);
+            // Quads nobody would see are left out.
+            auto& quads = _drawList.quads;
+            quads.erase(std::remove_if(quads.begin() + static_cast<std::ptrdiff_t>(first), quads.end(),
+                                       [](const UIQuad& q) { return q.color.a <= 0.0f; }),
+                        quads.end());
+        }
+        if (_atlas.ResetCount() == resets)
+            break;
+        if (attempt == 1) {
+            // Even an empty atlas cannot hold one frame's glyphs: drop the text rather than draw garbage.
+            if (!_atlasOverflowReported)
+                Log::Error("UISystem: the text of one frame does not fit the glyph atlas (" +
+                           std::to_string(_atlas.MaxSize()) + " pixels square); text is not drawn");
+            _atlasOverflowReported = true;
+            std::erase_if(_drawList.quads, [](const UIQuad& q) { return q.fontAtlas; });
+            break;
+        }
+    }
+    const Vector2 atlasSize(static_cast<float>(_atlas.Width()), static_cast<float>(_atlas.Height()));
+    for (UIQuad& quad : _drawList.quads)
+        if (quad.fontAtlas) {
+            quad.uvMin /= atlasSize;
+            quad.uvMax /= atlasSize;
+        }
+    _drawList.fontAtlas = &_atlas.Pixels();
+    _drawList.fontAtlasWidth = _atlas.Width();
+    _drawList.fontAtlasHeight = _atlas.Height();
+    _drawList.fontAtlasVersion = _atlas.Version();
+    return _drawList;
+}
+
+Graphic* UISystem::Raycast(const std::vector<Element>& elements, Vector2 screenPoint)
+{
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+        if (!it->blocksRaycasts || !it->graphic->raycastTarget)
+            continue;
+        if (!it->placement.clip.Contains(screenPoint))
+            continue;
+        if (it->graphic->HitTest(screenPoint, it->placement))
+            return it->graphic;
+    }
+    return nullptr;
+}
+
+Button* UISystem::ButtonFor(Graphic* hit)
+{
+    if (!hit)
+        return nullptr;
+    Button* button = hit->GetComponentInParent<Button>();
+    return button && button->IsInteractable() ? button : nullptr;
+}
+
+Graphic* UISystem::RaycastGraphic(Vector2 screenPoint) const
+{
+    return RaycastGraphic(screenPoint, CurrentScreen());
+}
+
+Graphic* UISystem::RaycastGraphic(Vector2 screenPoint, Vector2 screenPixels) const
+{
+    return Raycast(CollectElements(screenPixels), screenPoint);
+}
+
+Button* UISystem::RaycastButton(Vector2 screenPoint) const
+{
+    return ButtonFor(RaycastGraphic(screenPoint));
+}
+
+Button* UISystem::FindShortcutButton(ButtonShortcut shortcut) const
+{
+    const std::vector<Element> elements = CollectElements(CurrentScreen());
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+        Button* button = ButtonFor(it->graphic);
+        if (!button || button->keyboardShortcut != shortcut)
+            continue;
+        // Only a button the player could also tap: not hidden under a panel drawn over it.
+        if (ButtonFor(Raycast(elements, it->placement.rect.Center())) == button)
+            return button;
+    }
+    return nullptr;
+}
+
+void UISystem::OnStage(FrameStage stage)
+{
+    if (stage != FrameStage::Input)
+        return;
+    // Interactable flags change from game code at any time; tints follow once per frame.
+    const std::vector<Ref<Button>> buttons = _buttons;
+    for (const Ref<Button>& ref : buttons)
+        if (Button* button = ref.Get())
+            button->RefreshTint();
+}
+
+void UISystem::OnEngineReset()
+{
+    _canvases.clear();
+    _buttons.clear();
+    _drawList.quads.clear();
+    _atlasOverflowReported = false;
+}
+
+} // namespace Engine

@@ -1,0 +1,479 @@
+// Pictures drawn on the machine's GL (Mesa's software renderer under Xvfb on CI) and read back.
+#include "engine/app/WindowLoop.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/FileSystem.h"
+#include "engine/platform/GlDevice.h"
+#include "engine/platform/GlfwWindow.h"
+#include "engine/platform/ImageFile.h"
+#include "engine/platform/Screenshot.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/ShaderLibrary.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/render/WorldBendingController.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+
+#include "support/TestScene.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Engine;
+
+namespace {
+
+constexpr int WIDTH = 270; // half a phone screen: quick on a software renderer
+constexpr int HEIGHT = 585;
+
+struct Rgb {
+    int r, g, b;
+    int Luma() const { return (r * 3 + g * 6 + b) / 10; }
+};
+
+std::shared_ptr<Material> Colour(const Color& c)
+{
+    auto m = std::make_shared<Material>();
+    m->SetColor(c);
+    return m;
+}
+
+class RenderPixelTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        window = std::make_unique<GlfwWindow>();
+        WindowSettings settings;
+        settings.width = WIDTH;
+        settings.height = HEIGHT;
+        settings.visible = false;
+        settings.vsync = false;
+        std::string error;
+        if (!window->Open(settings, error)) {
+            skipReason = "no GL window could be opened (" + error + "); run under Xvfb to draw";
+            window.reset();
+            return;
+        }
+        device = std::make_unique<GlDevice>(ShaderDialect::Desktop330, 4);
+        if (!device->Initialize(error)) {
+            skipReason = "the GL context cannot draw: " + error;
+            device.reset();
+            window.reset();
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        RenderSystem::Instance().SetDevice(nullptr);
+        device.reset();
+        window.reset();
+    }
+
+    void SetUp() override
+    {
+        if (!device)
+            GTEST_SKIP() << skipReason;
+        window->MakeCurrent(); // a test may have opened windows of its own
+        scene = std::make_unique<TestScene>();
+        Screen::SetSize(WIDTH, HEIGHT);
+        RenderSystem::Instance().SetDevice(device.get());
+        RenderSystem::Instance().drawInterface = true;
+    }
+    void TearDown() override
+    {
+        scene.reset();
+        RenderSystem::Instance().SetDevice(nullptr);
+    }
+
+    /// Camera behind and above the origin looking down the track, a sun, and a long grey floor.
+    void BuildStage()
+    {
+        GameObject* cam = scene->Create("Camera");
+        cam->GetTransform().SetPosition({0, 3, -6});
+        cam->GetTransform().SetEulerAngles({15, 0, 0});
+        camera = cam->AddComponent<Camera>();
+        camera->fog = false;
+        GameObject* sun = scene->Create("Sun");
+        sun->GetTransform().SetEulerAngles({50, -30, 0});
+        sun->AddComponent<Light>();
+        MeshRenderer& floor = Box({0, -0.5f, 45}, {10, 1, 110}, Color(0.75f, 0.75f, 0.75f));
+        floor.GetGameObject().SetName("Floor");
+    }
+
+    MeshRenderer& Box(const Vector3& position, const Vector3& scale, const Color& color)
+    {
+        GameObject* object = scene->Create("Box");
+        object->GetTransform().SetPosition(position);
+        object->GetTransform().SetLocalScale(scale);
+        auto* renderer = object->AddComponent<MeshRenderer>();
+        renderer->SetSharedMaterial(Colour(color));
+        return *renderer;
+    }
+
+    void Draw()
+    {
+        scene->Step();
+        ASSERT_TRUE(Screenshot::Capture(pixels, capturedWidth, capturedHeight));
+        ASSERT_EQ(capturedWidth, WIDTH);
+        ASSERT_EQ(capturedHeight, HEIGHT);
+    }
+
+    Rgb At(int x, int y) const
+    {
+        x = std::clamp(x, 0, capturedWidth - 1);
+        y = std::clamp(y, 0, capturedHeight - 1);
+        const uint8_t* p = &pixels[(static_cast<size_t>(y) * capturedWidth + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    Rgb At(const Vector3& screen) const { return At(static_cast<int>(screen.x), static_cast<int>(screen.y)); }
+    Rgb AtWorld(const Vector3& world) const { return At(camera->WorldToScreenPoint(world)); }
+
+    static bool IsRed(Rgb c) { return c.r > 120 && c.r > 2 * c.g && c.r > 2 * c.b; }
+    static bool IsGreen(Rgb c) { return c.g > 120 && c.g > 2 * c.r && c.g > 2 * c.b; }
+    static bool IsBlue(Rgb c) { return c.b > 120 && c.b > 2 * c.r && c.b > 2 * c.g; }
+    static bool IsMagenta(Rgb c) { return c.r > 120 && c.b > 120 && c.g * 2 < c.r && c.g * 2 < c.b; }
+
+    static inline std::unique_ptr<GlfwWindow> window;
+    static inline std::unique_ptr<GlDevice> device;
+    static inline std::string skipReason;
+
+    std::unique_ptr<TestScene> scene;
+    Camera* camera = nullptr;
+    std::vector<uint8_t> pixels;
+    int capturedWidth = 0;
+    int capturedHeight = 0;
+};
+
+::testing::AssertionResult Near(Rgb a, Rgb b, int tolerance)
+{
+    if (std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << a.r << "," << a.g << "," << a.b << ") vs (" << b.r << "," << b.g
+                                         << "," << b.b << ")";
+}
+
+} // namespace
+
+TEST_F(RenderPixelTest, BoxesAppearWhereTheCameraSeesThemOverTheFloorUnderTheSky)
+{
+    BuildStage();
+    Box({-2, 0.75f, 6}, Vector3(1.5f), Color(0.9f, 0.15f, 0.1f));
+    Box({2, 0.75f, 6}, Vector3(1.5f), Color(0.2f, 0.8f, 0.2f));
+    Box({0, 0.75f, 14}, Vector3(1.5f), Color(0.15f, 0.3f, 0.95f));
+    Draw();
+    // Kept for looking at: the fixture scene as drawn.
+    std::string error;
+    EXPECT_TRUE(Screenshot::Write(std::string(RUNNER_BINARY_DIR) + "/render-fixture.png", error)) << error;
+
+    EXPECT_TRUE(IsRed(AtWorld({-2, 0.75f, 6})));
+    EXPECT_TRUE(IsGreen(AtWorld({2, 0.75f, 6})));
+    EXPECT_TRUE(IsBlue(AtWorld({0, 0.75f, 14})));
+    const Rgb floor = AtWorld({0, 0, 3});
+    EXPECT_TRUE(Near(floor, {floor.g, floor.g, floor.g}, 25)) << "the floor is grey";
+    const Rgb sky = At(WIDTH / 2, 4);
+    EXPECT_GT(sky.b, sky.r + 40) << "the sky is blue at the top";
+    // Lit faces: the top of a box (facing the sun) is brighter than the side turned away.
+    const Rgb top = AtWorld({-2, 1.5f, 6.3f});
+    const Rgb front = AtWorld({-2, 0.6f, 5.25f});
+    EXPECT_NE(top.Luma(), front.Luma());
+}
+
+TEST_F(RenderPixelTest, TheBendMovesAFarBoxToTheSideOfTheCurvature)
+{
+    BuildStage();
+    const Vector3 far(0, 1.5f, 60);
+    Box(far, Vector3(3.0f), Color(0.9f, 0.1f, 0.9f));
+    GameObject* world = scene->Create("World");
+    auto* bending = world->AddComponent<WorldBendingController>();
+
+    Draw();
+    const Vector3 straight = camera->WorldToScreenPoint(far);
+    EXPECT_TRUE(IsMagenta(At(straight))) << "without a bend the box is straight ahead";
+
+    for (const float size : {0.35f, -0.35f}) {
+        bending->curvatureSize = size;
+        bending->curvatureOffset = 20.0f;
+        Draw();
+        const Vector3 bent = camera->WorldToScreenPoint(bending->Bend(far));
+        EXPECT_TRUE(size > 0 ? bent.x > straight.x + 20.0f : bent.x < straight.x - 20.0f) << size;
+        EXPECT_GT(bent.y, straight.y) << "and lower on the screen";
+        EXPECT_TRUE(IsMagenta(At(bent))) << "size " << size << ": the box is where the bend puts it";
+        EXPECT_FALSE(IsMagenta(At(straight))) << "size " << size << ": and no longer straight ahead";
+    }
+}
+
+TEST_F(RenderPixelTest, NothingNearThePivotMovesWhenTheWorldBends)
+{
+    BuildStage();
+    Box({-2, 0.75f, 6}, Vector3(1.5f), Color(0.9f, 0.15f, 0.1f));
+    Draw();
+    const std::vector<uint8_t> before = pixels;
+    auto* bending = scene->Create("World")->AddComponent<WorldBendingController>();
+    bending->curvatureSize = 0.4f;
+    bending->curvatureOffset = 20.0f;
+    camera->GetTransform().SetEulerAngles({40, 0, 0}); // look down: only the near part of the world in view
+    Draw();
+    const std::vector<uint8_t> steep = pixels;
+    bending->curvatureSize = 0.0f;
+    Draw();
+    // The sky's dither aside, the near world looks the same bent or not.
+    int different = 0;
+    for (size_t i = 0; i < steep.size(); i += 4)
+        different += std::abs(steep[i] - pixels[i]) > 6 || std::abs(steep[i + 2] - pixels[i + 2]) > 6;
+    EXPECT_LT(different, WIDTH * HEIGHT / 50);
+    EXPECT_NE(before, steep);
+}
+
+TEST_F(RenderPixelTest, ATransparentTintShowsWhatLiesBehind)
+{
+    BuildStage();
+    Box({0, 1.0f, 16}, Vector3(4.0f), Color(0.1f, 0.2f, 1.0f));
+    MeshRenderer& ghost = Box({0, 1.0f, 5}, Vector3(1.5f), Color(1.0f, 0.1f, 0.1f));
+    const Vector3 probe(0, 1.0f, 4.25f); // the ghost's front face, with the blue box behind
+    Draw();
+    EXPECT_TRUE(IsRed(AtWorld(probe)));
+
+    Material* m = ghost.Material();
+    m->SetFloat("_Mode", 2);
+    m->SetInt("_SrcBlend", 5);
+    m->SetInt("_DstBlend", 10);
+    m->SetInt("_ZWrite", 0);
+    m->DisableKeyword("_ALPHATEST_ON");
+    m->EnableKeyword("_ALPHABLEND_ON");
+    m->DisableKeyword("_ALPHAPREMULTIPLY_ON");
+    m->SetRenderQueue(3000);
+    m->SetColor("_Color", Color(1.0f, 0.1f, 0.1f, 0.45f));
+    Draw();
+    const Rgb mixed = AtWorld(probe);
+    EXPECT_GT(mixed.r, 60) << "the tint is there";
+    EXPECT_GT(mixed.b, 60) << "and the blue box shows through it";
+    // The same material without the blend keyword writes opaque alpha: no see-through.
+    m->DisableKeyword("_ALPHABLEND_ON");
+    Draw();
+    EXPECT_TRUE(IsRed(AtWorld(probe)));
+}
+
+TEST_F(RenderPixelTest, BlobShadowDarkensTheGroundBeneathAndNotElsewhere)
+{
+    BuildStage();
+    GameObject* character = scene->Create("Character");
+    character->GetTransform().SetPosition({0, 1.0f, 8});
+    auto* body = character->AddComponent<MeshRenderer>();
+    body->SetShape(MeshShape::Capsule);
+    body->SetSharedMaterial(Colour(Color(1.0f, 0.8f, 0.2f)));
+    body->blobShadowSize = 3.0f;
+    const Vector3 beside(1.0f, 0.0f, 8.0f);
+    const Vector3 away(-3.0f, 0.0f, 8.0f);
+    Draw();
+    const Rgb plainBeside = AtWorld(beside);
+    const Rgb plainAway = AtWorld(away);
+    body->castBlobShadow = true;
+    Draw();
+    EXPECT_LT(AtWorld(beside).Luma(), plainBeside.Luma() * 9 / 10);
+    EXPECT_TRUE(Near(AtWorld(away), plainAway, 3));
+}
+
+TEST_F(RenderPixelTest, FogFadesFarThingsIntoTheSkyBehindThem)
+{
+    BuildStage();
+    camera->fog = true;
+    camera->fogStart = 16.0f;
+    camera->fogEnd = 36.0f;
+    const Color red(0.9f, 0.1f, 0.1f);
+    const Vector3 nearBox(0, 1.5f, 6), midBox(3, 1.5f, 20), farBox(-3, 1.5f, 40);
+    Box(nearBox, Vector3(2.0f), red); // about 12 from the camera: before the fog
+    Box(midBox, Vector3(2.0f), red);  // about 26: half way into it
+    Box(farBox, Vector3(2.0f), red);  // past its end: not even drawn
+    Draw();
+    const Rgb nearColour = AtWorld(nearBox + Vector3(0, 0, -1));
+    const Rgb midColour = AtWorld(midBox + Vector3(0, 0, -1));
+    const Rgb farColour = AtWorld(farBox + Vector3(0, 0, -1));
+    EXPECT_TRUE(IsRed(nearColour));
+    EXPECT_GT(midColour.b, nearColour.b + 40) << "half way to the sky's blue";
+    EXPECT_GT(midColour.r, midColour.b - 60) << "but still reddish";
+    EXPECT_GT(farColour.b, farColour.r) << "gone into the sky";
+    EXPECT_EQ(RenderSystem::Instance().LastFrameStats().culledRenderers, 1);
+}
+
+TEST_F(RenderPixelTest, InterfaceShapesAndFillsDrawOverTheWorld)
+{
+    BuildStage();
+    GameObject* canvasObject = scene->Create("Canvas");
+    canvasObject->AddComponent<Canvas>();
+    auto image = [&](Vector2 position, Vector2 size, Color color) {
+        GameObject* o = scene->Create("Image", &canvasObject->GetTransform());
+        auto* rect = o->AddComponent<RectTransform>();
+        rect->anchoredPosition = position;
+        rect->sizeDelta = size;
+        auto* img = o->AddComponent<Image>();
+        img->color = color;
+        return std::make_pair(rect, img);
+    };
+    auto [roundRect, round] = image({0, 600}, {600, 400}, Color(1, 0, 0));
+    round->shape = UIShape::RoundedRectangle;
+    round->cornerRadius = 150.0f;
+    auto [dialRect, dial] = image({0, -600}, {600, 600}, Color(0, 1, 0));
+    dial->shape = UIShape::Circle;
+    dial->imageType = ImageType::Filled;
+    dial->fillMethod = FillMethod::Radial360;
+    dial->fillOrigin = 2; // from the top
+    dial->fillAmount = 0.25f;
+    dial->fillClockwise = true;
+    Draw();
+
+    const Vector2 screen(WIDTH, HEIGHT);
+    const UIRect r = roundRect->ScreenRect(screen);
+    EXPECT_TRUE(IsRed(At(Vector3(r.Center(), 0))));
+    EXPECT_FALSE(IsRed(At(Vector3(r.min + Vector2(2, 2), 0)))) << "the rounded corner is cut away";
+    EXPECT_TRUE(IsRed(At(Vector3(r.min.x + 2, r.Center().y, 0)))) << "straight edges are not";
+
+    const UIRect d = dialRect->ScreenRect(screen);
+    const Vector2 c = d.Center();
+    const float q = d.Width() * 0.2f;
+    EXPECT_TRUE(IsGreen(At(Vector3(c.x + q, c.y - q, 0)))) << "a quarter clockwise from the top: top right";
+    EXPECT_FALSE(IsGreen(At(Vector3(c.x - q, c.y - q, 0))));
+    EXPECT_FALSE(IsGreen(At(Vector3(c.x + q, c.y + q, 0))));
+    EXPECT_GT(RenderSystem::Instance().LastFrameStats().interfaceQuads, 0);
+}
+
+TEST_F(RenderPixelTest, ParticlesAndTrailsGlowOverTheScene)
+{
+    BuildStage();
+    Box({-1.5f, 1.5f, 9}, {3, 3, 1}, Color(0.1f, 0.1f, 0.12f)); // a dark wall behind the sparks
+    GameObject* fx = scene->Create("Sparks");
+    fx->SetActive(false);
+    fx->GetTransform().SetPosition({-1.5f, 1.5f, 6});
+    auto* sparks = fx->AddComponent<ParticleSystem>();
+    sparks->playOnAwake = false;
+    sparks->startSpeed = 0.0f;
+    sparks->startSize = 1.2f;
+    sparks->startLifetime = 10.0f;
+    sparks->startColor = Color(1.0f, 0.6f, 0.1f, 1.0f);
+    sparks->shape.type = ParticleShapeType::Sphere;
+    sparks->shape.radius = 0.01f;
+    sparks->emission.rateOverTime = 0.0f;
+    sparks->blendMode = ParticleBlendMode::Additive;
+    fx->SetActive(true);
+    GameObject* runner = scene->Create("Runner");
+    runner->GetTransform().SetPosition({1.5f, 1.0f, 4});
+    auto* trail = runner->AddComponent<TrailRenderer>();
+    trail->startWidth = trail->endWidth = 0.6f;
+    trail->startColor = trail->endColor = Color(0.1f, 1.0f, 1.0f, 1.0f);
+    trail->minVertexDistance = 0.05f;
+    Draw();
+    const Rgb beforeSparks = AtWorld(fx->GetTransform().Position());
+    sparks->Emit(20);
+    for (int i = 0; i < 10; ++i) {
+        runner->GetTransform().SetPosition({1.5f, 1.0f, 4.0f + 0.4f * static_cast<float>(i)});
+        scene->Step();
+    }
+    Draw();
+    const Rgb glow = AtWorld(fx->GetTransform().Position());
+    EXPECT_GT(glow.r, beforeSparks.r + 30) << "additive sparks brighten what is behind them";
+    const Rgb ribbon = AtWorld({1.5f, 1.0f, 6.0f});
+    EXPECT_GT(ribbon.g, 150);
+    EXPECT_GT(ribbon.b, 150);
+    EXPECT_LT(ribbon.r, 120);
+    EXPECT_GT(RenderSystem::Instance().LastFrameStats().particles, 0);
+}
+
+TEST_F(RenderPixelTest, ScreenshotIsAPngOfTheLastFrame)
+{
+    BuildStage();
+    Box({0, 1.0f, 8}, Vector3(2.0f), Color(0.9f, 0.1f, 0.1f));
+    Draw();
+    const std::string path = std::string(RUNNER_BINARY_DIR) + "/render-screenshot-test.png";
+    std::string error;
+    ASSERT_TRUE(Screenshot::Write(path, error)) << error;
+    std::string bytes;
+    ASSERT_TRUE(FileSystem::ReadFile(path, bytes));
+    ImageFile::Image image;
+    ASSERT_TRUE(ImageFile::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image, error)) << error;
+    ASSERT_EQ(image.width, WIDTH);
+    ASSERT_EQ(image.height, HEIGHT);
+    EXPECT_EQ(image.rgba, pixels);
+    FileSystem::RemoveFile(path);
+}
+
+TEST_F(RenderPixelTest, EveryShaderVariantBuildsOnDesktopAndOnOpenGlEs)
+{
+    auto buildAll = [](RenderDevice& d) {
+        for (const ShaderInfo& shader : ShaderLibrary::All()) {
+            std::vector<std::vector<std::string>> variants = {{}, shader.keywords};
+            for (const std::string& k : shader.keywords)
+                variants.push_back({k});
+            for (const auto& keywords : variants) {
+                std::string error;
+                const GpuHandle program =
+                    d.CreateProgram(ShaderLibrary::VariantKey(shader, keywords),
+                                    ShaderLibrary::Compose(shader, false, keywords, d.Dialect()),
+                                    ShaderLibrary::Compose(shader, true, keywords, d.Dialect()), error);
+                EXPECT_NE(program, 0u) << ShaderLibrary::VariantKey(shader, keywords) << ": " << error;
+                d.DestroyProgram(program);
+            }
+        }
+    };
+    buildAll(*device);
+
+    // The web build runs the same sources as OpenGL ES 3.0.
+    GlfwWindow es;
+    WindowSettings settings;
+    settings.width = 64;
+    settings.height = 64;
+    settings.visible = false;
+    settings.openGlEs = true;
+    std::string error;
+    if (!es.Open(settings, error)) {
+        window->MakeCurrent();
+        GTEST_SKIP() << "no OpenGL ES 3.0 context here: " << error;
+    }
+    {
+        GlDevice esDevice(ShaderDialect::Es300, 0);
+        std::string reason;
+        if (esDevice.Initialize(reason))
+            buildAll(esDevice);
+        else
+            ADD_FAILURE() << reason;
+    }
+    es.Close();
+    window->MakeCurrent(); // the other tests draw on the desktop context
+}
+
+TEST_F(RenderPixelTest, TheWindowedLoopRunsFramesAndWritesTheLastOneAsAPng)
+{
+    BuildStage();
+    Box({0, 1.0f, 8}, Vector3(2.0f), Color(0.9f, 0.1f, 0.1f));
+    const Vector3 boxOnScreen = camera->WorldToScreenPoint({0, 1.0f, 8});
+    RenderSystem::Instance().SetDevice(nullptr); // the loop brings a window and device of its own
+    const std::string path = std::string(RUNNER_BINARY_DIR) + "/render-window-loop.png";
+    FileSystem::RemoveFile(path);
+    WindowOptions options;
+    options.width = WIDTH;
+    options.height = HEIGHT;
+    options.frames = 3;
+    options.frameTime = 1.0 / 60.0;
+    options.screenshotPath = path;
+    const uint64_t framesBefore = Time::FrameCount();
+    EXPECT_EQ(RunWindowed(options), 0);
+    EXPECT_EQ(Time::FrameCount(), framesBefore + 3);
+    EXPECT_TRUE(Application::Instance().HasQuit()) << "the loop ends with the quit steps";
+
+    std::string bytes;
+    ASSERT_TRUE(FileSystem::ReadFile(path, bytes));
+    ImageFile::Image image;
+    std::string error;
+    ASSERT_TRUE(ImageFile::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image, error)) << error;
+    ASSERT_EQ(image.width, WIDTH);
+    ASSERT_EQ(image.height, HEIGHT);
+    const uint8_t* p = &image.rgba[(static_cast<size_t>(boxOnScreen.y) * WIDTH + static_cast<size_t>(boxOnScreen.x)) * 4];
+    EXPECT_TRUE(IsRed({p[0], p[1], p[2]}));
+    FileSystem::RemoveFile(path);
+}
