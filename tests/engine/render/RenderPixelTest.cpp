@@ -18,9 +18,12 @@
 #include "engine/render/ShaderLibrary.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/render/WorldBendingController.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 #include "support/TestScene.h"
 
@@ -342,6 +345,75 @@ TEST_F(RenderPixelTest, InterfaceShapesAndFillsDrawOverTheWorld)
     EXPECT_FALSE(IsGreen(At(Vector3(c.x - q, c.y - q, 0))));
     EXPECT_FALSE(IsGreen(At(Vector3(c.x + q, c.y + q, 0))));
     EXPECT_GT(RenderSystem::Instance().LastFrameStats().interfaceQuads, 0);
+}
+
+TEST_F(RenderPixelTest, ALabelsPixelsAppearInsideItsRectangleOnly)
+{
+    BuildStage();
+    GameObject* canvasObject = scene->Create("Canvas");
+    canvasObject->AddComponent<Canvas>();
+    GameObject* panel = scene->Create("Panel", &canvasObject->GetTransform());
+    auto* panelRect = panel->AddComponent<RectTransform>();
+    panelRect->anchorMin = Vector2(0, 0);
+    panelRect->anchorMax = Vector2(1, 1);
+    panelRect->sizeDelta = Vector2(0, 0);
+    panel->AddComponent<Image>()->color = Color(0, 0, 0);
+    GameObject* label = scene->Create("Label", &panel->GetTransform());
+    auto* rect = label->AddComponent<RectTransform>();
+    rect->sizeDelta = Vector2(900, 300);
+    auto* text = label->AddComponent<Text>();
+    text->SetText("LEVEL 12");
+    text->fontSize = 150;
+    text->color = Color(1, 1, 1);
+    text->alignment = TextAnchor::MiddleCenter;
+    Draw();
+
+    const UIRect r = rect->ScreenRect(Vector2(WIDTH, HEIGHT));
+    int inside = 0;
+    int outside = 0;
+    for (int y = 0; y < HEIGHT; ++y)
+        for (int x = 0; x < WIDTH; ++x) {
+            if (At(x, y).Luma() < 128)
+                continue;
+            const bool in = x >= r.min.x - 1 && x <= r.max.x + 1 && y >= r.min.y - 1 && y <= r.max.y + 1;
+            ++(in ? inside : outside);
+        }
+    EXPECT_GT(inside, 100) << "the glyphs are drawn";
+    EXPECT_EQ(outside, 0) << "and nothing of them spills out of the label's rectangle";
+}
+
+TEST_F(RenderPixelTest, AButtonOnScreenIsClickedThroughTheInputPath)
+{
+    BuildStage();
+    GameObject* canvasObject = scene->Create("Canvas");
+    canvasObject->AddComponent<Canvas>();
+    GameObject* buttonObject = scene->Create("Play", &canvasObject->GetTransform());
+    auto* rect = buttonObject->AddComponent<RectTransform>();
+    rect->anchoredPosition = Vector2(0, -800);
+    rect->sizeDelta = Vector2(700, 260);
+    auto* image = buttonObject->AddComponent<Image>();
+    image->color = Color(0, 0, 1);
+    image->shape = UIShape::RoundedRectangle;
+    image->cornerRadius = 60.0f;
+    auto* button = buttonObject->AddComponent<Button>();
+    int clicks = 0;
+    button->onClick.Subscribe([&] { ++clicks; }).Release();
+    Draw();
+
+    const Vector2 centre = rect->ScreenRect(Vector2(WIDTH, HEIGHT)).Center();
+    EXPECT_TRUE(IsBlue(At(Vector3(centre, 0)))) << "the button is where its rectangle says";
+    // The window pushes pointer events in window pixels; a press and release on the button clicks it.
+    Input::Instance().PushPointer({0, PointerPhase::Down, centre});
+    scene->Step();
+    Input::Instance().PushPointer({0, PointerPhase::Up, centre});
+    scene->Step();
+    EXPECT_EQ(clicks, 1);
+    // A press that ends away from the button does not.
+    Input::Instance().PushPointer({0, PointerPhase::Down, centre});
+    scene->Step();
+    Input::Instance().PushPointer({0, PointerPhase::Up, Vector2(5, 5)});
+    scene->Step();
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(RenderPixelTest, ParticlesAndTrailsGlowOverTheScene)
