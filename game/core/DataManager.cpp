@@ -1,0 +1,133 @@
+#include "game/core/DataManager.h"
+
+#include "game/core/ResourcesManager.h"
+
+#include <algorithm>
+
+namespace Quorvel {
+
+QV_REGISTER_COMPONENT(DataManager)
+
+int DataManager::GetGems() const
+{
+    return GetInt(COINS, DEFAULT_VALUE);
+}
+
+void DataManager::SetGems(int value)
+{
+    SetInt(COINS, value);
+}
+
+float DataManager::GetSpeed() const
+{
+    return GetFloat(SPEED_UPGRADE, 0.0f);
+}
+
+void DataManager::SetSpeed(float value)
+{
+    SetFloat(SPEED_UPGRADE, value);
+}
+
+float DataManager::GetTime() const
+{
+    return GetFloat(TIME_UPGRADE, 0.0f);
+}
+
+void DataManager::SetTime(float value)
+{
+    SetFloat(TIME_UPGRADE, value);
+}
+
+int DataManager::GetSpeedLevel() const
+{
+    return GetInt(SPEED_LEVEL, 0);
+}
+
+void DataManager::SetSpeedLevel(int value)
+{
+    SetInt(SPEED_LEVEL, value);
+}
+
+int DataManager::GetTimeLevel() const
+{
+    return GetInt(TIME_LEVEL, 0);
+}
+
+void DataManager::SetTimeLevel(int value)
+{
+    SetInt(TIME_LEVEL, value);
+}
+
+int DataManager::GetLevel() const
+{
+    return GetInt(LEVEL, DEFAULT_LEVEL);
+}
+
+int DataManager::NextLevel()
+{
+    const int level = GetLevel() + 1;
+    SetInt(LEVEL, level);
+    return level;
+}
+
+int DataManager::PrevLevel()
+{
+    const int level = std::max(GetLevel() - 1, DEFAULT_LEVEL);
+    SetInt(LEVEL, level);
+    return level;
+}
+
+std::string DataManager::GetPseudo() const
+{
+    return GetString(PSEUDO, DEFAULT_PSEUDO);
+}
+
+void DataManager::SetPseudo(const std::string& pseudo)
+{
+    SetString(PSEUDO, pseudo);
+}
+
+std::string DataManager::FirstCharacterLabel()
+{
+    return RESOURCESMANAGER->FirstCharacterLabel();
+}
+
+std::string DataManager::GetCharacter() const
+{
+    return GetString(CHARACTER, FirstCharacterLabel());
+}
+
+void DataManager::SetCharacter(const std::string& label)
+{
+    SetString(CHARACTER, label);
+}
+
+void DataManager::UnlockCharacter(const std::string& label)
+{
+    SetInt(CHARACTER + label, 1);
+}
+
+bool DataManager::IsUnlockCharacter(const std::string& label)
+{
+    // The first character is free: every test writes its flag before reading the one asked for.
+    if (!RESOURCESMANAGER->characters.empty())
+        UnlockCharacter(FirstCharacterLabel());
+    return GetInt(CHARACTER + label, 0) == 1;
+}
+
+float DataManager::GetCharacterUnlock() const
+{
+    return GetFloat(CHARACTERUNLOCK, 0.0f);
+}
+
+void DataManager::AddCharacterUnlock(float delta)
+{
+    SetFloat(CHARACTERUNLOCK, GetCharacterUnlock() + delta);
+}
+
+void DataManager::ResetCharacterUnlock()
+{
+    SetFloat(CHARACTERUNLOCK, 0.0f);
+}
+
+} // namespace Quorvel

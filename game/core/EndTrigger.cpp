@@ -1,0 +1,15 @@
+#include "game/core/EndTrigger.h"
+
+#include "engine/physics/Collider.h"
+
+namespace Quorvel {
+
+QV_REGISTER_COMPONENT(EndTrigger)
+
+void EndTrigger::OnTriggerEnter(Engine::Collider& other)
+{
+    if (other.GetGameObject().CompareTag(PLAYER_TAG))
+        OnEnd.Raise();
+}
+
+} // namespace Quorvel

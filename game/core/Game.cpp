@@ -1,0 +1,153 @@
+#include "game/core/Game.h"
+
+#include "game/core/DataManager.h"
+#include "game/core/Map.h"
+#include "game/core/ResourcesManager.h"
+#include "game/core/Score.h"
+#include "game/core/WorldBending.h"
+#include "game/services/ABTestingManager.h"
+#include "game/services/QVManager.h"
+#include "game/ui/AMenu.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+// The bonus catalogue comes with the pickups module; until it is there the field cannot be set from a scene.
+#if __has_include("game/pickups/BonusManager.h")
+#include "game/pickups/BonusManager.h"
+#define QV_GAME_DESCRIBES_BONUS_MANAGER 1
+#else
+#define QV_GAME_DESCRIBES_BONUS_MANAGER 0
+#endif
+
+namespace Quorvel {
+
+QV_REGISTER_COMPONENT(Game)
+
+void Game::Describe(Engine::TypeDescription<Game>& d)
+{
+    d.Field("menuHome", &Game::menuHome)
+        .Field("menuGame", &Game::menuGame)
+        .Field("menuLose", &Game::menuLose)
+        .Field("menuWin", &Game::menuWin)
+        .Field("menuSkins", &Game::menuSkins);
+#if QV_GAME_DESCRIBES_BONUS_MANAGER
+    d.Field("bonusManager", &Game::bonusManager);
+#endif
+}
+
+void Game::OnStart()
+{
+    bending = GetComponent<WorldBending>();
+    Score::Instance()->SetScore(DATAMANAGER->GetGems());
+    SetState(States::Home);
+}
+
+void Game::SetState(States v)
+{
+    if (v == _state)
+        return;
+    _state = v;
+    onStateChange.Raise(v);
+    // The actions are those of `v` even when a listener has moved the state on meanwhile.
+    switch (v) {
+    case States::Home:
+        // Only the display: diamonds of a lost attempt stay in the counter until the next save.
+        Score::Instance()->UpdateScore();
+        HideAllMenus();
+        menuHome->Display();
+        Reset();
+        // The home screen registers Init by name; the game knows its screens only as menus.
+        menuHome->CallMethod("Init");
+        break;
+    case States::Playing:
+        QVMANAGER->OnGameStarted(DATAMANAGER->GetLevel());
+        HideAllMenus();
+        menuGame->Display();
+        break;
+    case States::Lose:
+        QVMANAGER->OnGameFinished(false, 0.0f);
+        HideAllMenus();
+        menuLose->Display();
+        break;
+    case States::Win:
+        // The next reset picks the next map instead of replaying this one.
+        RESOURCESMANAGER->mapLast = nullptr;
+        QVMANAGER->OnGameFinished(true, 0.0f);
+        if (useMapBonus)
+            useMapBonus = false;
+        else
+            DATAMANAGER->NextLevel();
+        HideAllMenus();
+        menuWin->Display();
+        DATAMANAGER->SetGems(Score::Instance()->GetScore());
+        break;
+    case States::None:
+        break;
+    }
+}
+
+void Game::HideAllMenus()
+{
+    menuHome->Hide();
+    menuGame->Hide();
+    menuLose->Hide();
+    if (menuSkins)
+        menuSkins->Hide();
+    menuWin->Hide();
+}
+
+void Game::Reset()
+{
+    if (map)
+        Engine::Object::Destroy(&map->GetGameObject());
+    bending->Reset();
+    PlaceMap(RESOURCESMANAGER->GetMap());
+    OnReset.Raise();
+}
+
+void Game::SetBonusMap(const Engine::TemplateRef& bonusMap)
+{
+    useMapBonus = true;
+    if (map)
+        Engine::Object::Destroy(&map->GetGameObject());
+    PlaceMap(bonusMap);
+}
+
+void Game::PlaceMap(const Engine::TemplateRef& mapTemplate)
+{
+    map = nullptr;
+    if (!mapTemplate) {
+        Engine::Log::Error("Game: no map to place for level " + std::to_string(DATAMANAGER->GetLevel()));
+        return;
+    }
+    if (Engine::GameObject* instance = mapTemplate->Instantiate(&GetTransform()))
+        map = instance->GetComponent<Map>();
+}
+
+bool Game::IsPlayerSample(const char* test)
+{
+    return QVMANAGER->abTestingManager->IsPlayerSample(test);
+}
+
+bool Game::AB_Bonuses()
+{
+    return IsPlayerSample("bonuses");
+}
+
+bool Game::AB_Prevision()
+{
+    return IsPlayerSample("prevision");
+}
+
+bool Game::AB_CustomMapsOrder()
+{
+    return IsPlayerSample("custom_maps_order");
+}
+
+bool Game::AB_BetterObstacle()
+{
+    return IsPlayerSample("better_obstacle");
+}
+
+} // namespace Quorvel

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "game/core/QVBehaviour.h"
+
+#include "engine/assets/Template.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+
+#include <vector>
+
+// The bonus kinds belong to the bonus catalogue; maps list the ones they exclude once that module is there.
+#if __has_include("game/pickups/BonusManager.h")
+#include "game/pickups/BonusManager.h"
+#define QV_MAP_HAS_EXCLUDED_BONUS 1
+#else
+#define QV_MAP_HAS_EXCLUDED_BONUS 0
+#endif
+
+namespace Quorvel {
+
+/// The component on the root of every map template: whether the map introduces a power (and the object that
+/// shows it, for the chest), its obstacle set and the alternative set of the obstacle A/B test.
+class Map final : public QVBehaviour {
+    QV_COMPONENT(Map, QVBehaviour)
+public:
+    Engine::Ref<Engine::GameObject> Obstacles;
+    /// Optional: replaces Obstacles for players in the "better_obstacle" test.
+    Engine::Ref<Engine::GameObject> ObstaclesAB;
+#if QV_MAP_HAS_EXCLUDED_BONUS
+    /// Bonuses the bonus panel must not offer on this map.
+    std::vector<BonusManager::Bonus> excludedBonus;
+#endif
+
+    bool HasPower() const { return _hasPower; }
+    /// The template of the object that represents the map's power.
+    const Engine::TemplateRef& GetPower() const { return _power; }
+
+    static void Describe(Engine::TypeDescription<Map>& d);
+
+protected:
+    void OnStart() override;
+
+private:
+    bool _hasPower = false;
+    Engine::TemplateRef _power;
+};
+
+} // namespace Quorvel

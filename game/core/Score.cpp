@@ -1,0 +1,60 @@
+#include "game/core/Score.h"
+
+#include "engine/tween/TweenAnimation.h"
+#include "engine/ui/Text.h"
+
+#include <algorithm>
+#include <string>
+
+namespace Quorvel {
+
+QV_REGISTER_COMPONENT(Score)
+
+void Score::Describe(Engine::TypeDescription<Score>& d)
+{
+    d.Field("_startScore", &Score::_startScore).Field("_text", &Score::_text).Field("_anim", &Score::_anim);
+}
+
+void Score::OnCreate()
+{
+    QVSingleton<Score>::OnCreate();
+    // An extra counter is on its way out; it leaves the display alone.
+    if (!IsInstance())
+        return;
+    _score = _startScore;
+    UpdateScore();
+}
+
+void Score::AddScore(int value)
+{
+    _score += value;
+    UpdateScore();
+    Pop();
+}
+
+void Score::RemoveScore(int value)
+{
+    _score = std::max(_score - value, 0);
+    UpdateScore();
+}
+
+void Score::MultiplyScore(int value)
+{
+    _score *= value;
+    UpdateScore();
+    Pop();
+}
+
+void Score::UpdateScore()
+{
+    _text->SetText(std::to_string(_score));
+}
+
+void Score::Pop()
+{
+    // From the start every time, also when the previous pop is still playing.
+    _anim->Rewind();
+    _anim->Play();
+}
+
+} // namespace Quorvel

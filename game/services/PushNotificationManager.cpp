@@ -1,0 +1,14 @@
+#include "game/services/PushNotificationManager.h"
+
+#include "game/services/QVManager.h"
+
+namespace Quorvel::GameUtils {
+
+QV_REGISTER_COMPONENT(PushNotificationManager)
+QV_REGISTER_SUB_MANAGER(PushNotificationManager, pushNotificationManager)
+
+void PushNotificationManager::Describe(Engine::TypeDescription<PushNotificationManager>&) {}
+
+void PushNotificationManager::DeleteNotification(const std::string&) {}
+
+} // namespace Quorvel::GameUtils

@@ -1,0 +1,168 @@
+#include "game/services/QVManager.h"
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Assert.h"
+#include "engine/core/Log.h"
+#include "engine/core/PreferenceStore.h"
+#include "engine/core/Scene.h"
+
+#include <cstring>
+#include <iterator>
+
+namespace Quorvel::GameUtils {
+
+QV_REGISTER_COMPONENT(QVManager)
+
+Engine::Ref<QVManager> QVManager::instance;
+
+namespace {
+
+struct SubManagerSlot {
+    const char* field;
+    bool includeInactive;
+};
+
+// The search order of the sub-managers. The settings panel starts hidden, so it is looked for on inactive
+// objects too.
+constexpr SubManagerSlot SLOTS[] = {
+    {"dataManager", false},
+    {"abTestingManager", false},
+    {"adsManager", false},
+    {"analyticsManager", false},
+    {"fbManager", false},
+    {"gdprManager", false},
+    {"i18nManager", false},
+    {"mmpManager", false},
+    {"noInternetManager", false},
+    {"pushNotificationManager", false},
+    {"rateManager", false},
+    {"requestManager", false},
+    {"settingManager", true},
+    {"soundManager", false},
+    {"vibrationManager", false},
+};
+constexpr int SLOT_COUNT = static_cast<int>(std::size(SLOTS));
+
+QVManager::SubManagerBinder* Binders()
+{
+    static QVManager::SubManagerBinder binders[SLOT_COUNT] = {};
+    return binders;
+}
+
+struct LevelListener {
+    QVManager::LevelStartedForwarder started = nullptr;
+    QVManager::LevelFinishedForwarder finished = nullptr;
+};
+
+LevelListener& Listener()
+{
+    static LevelListener listener;
+    return listener;
+}
+
+Engine::PreferenceStore& Store()
+{
+    return Engine::PreferenceStore::Instance();
+}
+
+} // namespace
+
+bool QVManager::RegisterSubManager(const char* field, SubManagerBinder binder)
+{
+    for (int i = 0; i < SLOT_COUNT; ++i)
+        if (std::strcmp(SLOTS[i].field, field) == 0) {
+            Binders()[i] = binder;
+            return true;
+        }
+    QV_ASSERT_MSG(false, "QV_REGISTER_SUB_MANAGER names a field that QVManager does not have");
+    return false;
+}
+
+bool QVManager::RegisterLevelListener(LevelStartedForwarder started, LevelFinishedForwarder finished)
+{
+    Listener() = {started, finished};
+    return true;
+}
+
+QVManager::LevelStartedForwarder QVManager::LevelStartedListener()
+{
+    return Listener().started;
+}
+
+QVManager::LevelFinishedForwarder QVManager::LevelFinishedListener()
+{
+    return Listener().finished;
+}
+
+void QVManager::Describe(Engine::TypeDescription<QVManager>& d)
+{
+    d.Field("qvConfig", &QVManager::qvConfig);
+}
+
+void QVManager::OnCreate()
+{
+    if (instance && instance.Get() != this) {
+        // A later scene brought its own framework manager; the first one stays.
+        Engine::Object::DestroyImmediate(&GetGameObject());
+        return;
+    }
+    instance = this;
+    BaseManager::OnCreate();
+    Engine::Scene::DontDestroyOnLoad(&GetGameObject());
+
+    if (!qvConfig) {
+        // The sub-managers read the configuration in their own creation steps, which come after this one.
+        std::string error;
+        std::shared_ptr<QVConfig> config = Engine::Resources::LoadChecked<QVConfig>(QVConfig::RESOURCE_PATH, error);
+        if (!config) {
+            Engine::Log::Error(error + "; the framework runs with its built-in configuration");
+            config = std::make_shared<QVConfig>();
+            std::string overrideError;
+            if (!config->ApplyOverrides(QVConfig::StartupOverrides(), &overrideError))
+                Engine::Log::Error(overrideError);
+        }
+        qvConfig = Engine::AssetRef<QVConfig>(std::move(config), QVConfig::RESOURCE_PATH);
+    }
+
+    FindSubManagers();
+    Store().SetInt(PLAYER_LAUNCH_COUNT, Store().GetInt(PLAYER_LAUNCH_COUNT, 0) + 1);
+    Engine::Log::Info("QVManager : Initialize !");
+}
+
+void QVManager::FindSubManagers()
+{
+    for (int i = 0; i < SLOT_COUNT; ++i)
+        if (SubManagerBinder binder = Binders()[i])
+            binder(*this, SLOTS[i].includeInactive);
+}
+
+void QVManager::OnGameStarted(int level)
+{
+    if (_hasGameStarted)
+        return;
+    _hasGameStarted = true;
+    if (Listener().started)
+        Listener().started(*this, level);
+    Store().SetInt(PLAYER_GAME_COUNT, Store().GetInt(PLAYER_GAME_COUNT, 0) + 1);
+}
+
+void QVManager::OnGameFinished(bool levelComplete, float score)
+{
+    if (!_hasGameStarted)
+        return;
+    _hasGameStarted = false;
+    if (Listener().finished)
+        Listener().finished(*this, levelComplete, score);
+}
+
+bool QVManager::IsFirstTimeAppLaunched() const
+{
+    return GetPlayerLaunchCount() == 1;
+}
+
+int QVManager::GetPlayerLaunchCount() const
+{
+    return Store().GetInt(PLAYER_LAUNCH_COUNT, 0);
+}
+
+} // namespace Quorvel::GameUtils

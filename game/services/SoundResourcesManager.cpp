@@ -1,0 +1,45 @@
+#include "game/services/SoundResourcesManager.h"
+
+#include "engine/assets/Resources.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
+#include "engine/platform/FileSystem.h"
+
+namespace Quorvel::GameUtils {
+
+QV_REGISTER_COMPONENT(SoundResourcesManager)
+
+namespace {
+
+// Clips by resource path ("Sounds/Effects/Gems"). The audio module has no resource loader of its own yet;
+// this one decodes the same WAV files its sources play.
+const bool g_clipLoader = [] {
+    Engine::Resources::RegisterLoader<Engine::AudioClip>(
+        "audio clip", {".wav"},
+        [](const std::string& fullPath, const std::string&, std::string& error) {
+            return Engine::AudioClip::LoadFromFile(fullPath, error);
+        });
+    return true;
+}();
+
+} // namespace
+
+std::map<std::string, std::shared_ptr<const Engine::AudioClip>>
+SoundResourcesManager::LoadDictionary(const std::string& path)
+{
+    std::map<std::string, std::shared_ptr<const Engine::AudioClip>> clips;
+    // A build without music has no music folder at all: that is an empty library, not an error.
+    if (Engine::FileSystem::Exists(Engine::Resources::Root() + "/" + path))
+        for (std::shared_ptr<Engine::AudioClip>& clip : Engine::Resources::LoadAll<Engine::AudioClip>(path))
+            clips[clip->Name()] = std::move(clip);
+    Engine::Log::Info("[" + path + "] : " + std::to_string(clips.size()) + " AudioClip load !");
+    return clips;
+}
+
+void SoundResourcesManager::OnCreate()
+{
+    effects = LoadDictionary(EFFECTS_PATH);
+    musics = LoadDictionary(MUSICS_PATH);
+}
+
+} // namespace Quorvel::GameUtils

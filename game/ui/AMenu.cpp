@@ -1,0 +1,19 @@
+#include "game/ui/AMenu.h"
+
+#include "engine/core/GameObject.h"
+
+namespace Quorvel {
+
+QV_REGISTER_COMPONENT(AMenu)
+
+void AMenu::Display()
+{
+    GetGameObject().SetActive(true);
+}
+
+void AMenu::Hide()
+{
+    GetGameObject().SetActive(false);
+}
+
+} // namespace Quorvel
