@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -23,6 +24,8 @@ void Assert::Fail(std::string_view expression, std::string_view message, const c
         text += " (" + std::string(message) + ")";
     text += " at " + std::string(file) + ":" + std::to_string(line);
     Log::Error(text);
+    // Straight to stderr too: a test may have silenced the console sink, and this line must be seen.
+    std::fprintf(stderr, "%s\n", text.c_str());
     std::abort();
 }
 

@@ -13,18 +13,8 @@
 
 // The runner and the camera rig live in the player module, which may not be there yet; until their headers
 // exist PLAYER and CAM simply stay unset, as for a scene without them.
-#if __has_include("game/player/Player.h")
-#include "game/player/Player.h"
-#define QV_SEARCH_PLAYER 1
-#else
-#define QV_SEARCH_PLAYER 0
-#endif
-#if __has_include("game/player/Cam.h")
 #include "game/player/Cam.h"
-#define QV_SEARCH_CAM 1
-#else
-#define QV_SEARCH_CAM 0
-#endif
+#include "game/player/Player.h"
 
 namespace Quorvel {
 
@@ -61,12 +51,8 @@ void QVBehaviour::SearchServices()
         FillFrom(GAME, *root);
         FillFrom(DATAMANAGER, *root);
         FillFrom(RESOURCESMANAGER, *root);
-#if QV_SEARCH_PLAYER
         FillFrom(PLAYER, *root);
-#endif
-#if QV_SEARCH_CAM
         FillFrom(CAM, *root);
-#endif
         if (AllServicesSet())
             return;
     }

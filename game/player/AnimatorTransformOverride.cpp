@@ -1,0 +1,12 @@
+#include "game/player/AnimatorTransformOverride.h"
+
+namespace Quorvel {
+
+QV_REGISTER_COMPONENT(AnimatorTransformOverride)
+
+void AnimatorTransformOverride::OnPostUpdate(float)
+{
+    LateUpdateCallback.Raise();
+}
+
+} // namespace Quorvel

@@ -1,0 +1,153 @@
+#include "game/player/Cam.h"
+
+#include "game/core/Game.h"
+#include "game/player/LevelChest.h"
+
+#include "engine/anim/PositionConstraint.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/tween/Tweens.h"
+
+namespace Quorvel {
+
+using namespace Engine;
+
+QV_REGISTER_COMPONENT(Cam)
+
+namespace {
+
+constexpr float PRESET_MOVE_TIME = 0.25f;
+constexpr float CHEST_SPIN_SPEED = 50.0f; // degrees per second
+
+} // namespace
+
+void Cam::Describe(TypeDescription<Cam>& d)
+{
+    d.Field("qvCamera", &Cam::qvCamera)
+        .Field("speedEffect", &Cam::speedEffect)
+        .Field("normalPos", &Cam::normalPos)
+        .Field("nearPos", &Cam::nearPos)
+        .Field("farPos", &Cam::farPos);
+}
+
+void Cam::OnCreate()
+{
+    QVBehaviour::OnCreate();
+    initAngle = CameraTransform().LocalEulerAngles();
+    initPos = CameraTransform().LocalPosition();
+}
+
+void Cam::OnStart()
+{
+    // Bound to this rig: a rig of an unloaded scene is never called again.
+    GAME->onStateChange.Subscribe(this, [this](Game::States state) {
+        if (state != Game::States::Home)
+            return;
+        CameraTransform().SetLocalEulerAngles(initAngle);
+        StopAllRoutines();
+    });
+}
+
+Transform& Cam::CameraTransform() const
+{
+    return qvCamera->GetTransform();
+}
+
+PositionConstraint& Cam::Constraint() const
+{
+    PositionConstraint* constraint = GetComponent<PositionConstraint>();
+    QV_ASSERT_MSG(constraint, "the camera rig has no position constraint");
+    return *constraint;
+}
+
+void Cam::SpeedEffect()
+{
+    speedEffect->SetActive(true);
+}
+
+void Cam::SpeedEffectEnd()
+{
+    speedEffect->SetActive(false);
+}
+
+void Cam::Normal()
+{
+    Tweens::LocalMove(CameraTransform(), normalPos->LocalPosition(), PRESET_MOVE_TIME);
+}
+
+void Cam::Near()
+{
+    Tweens::LocalMove(CameraTransform(), nearPos->LocalPosition(), PRESET_MOVE_TIME);
+}
+
+void Cam::Far()
+{
+    Tweens::LocalMove(CameraTransform(), farPos->LocalPosition(), PRESET_MOVE_TIME);
+}
+
+void Cam::CamShake(float duration, float strength)
+{
+    Tweens::ShakePosition(CameraTransform(), duration, strength, 10, 90.0f, false, true);
+}
+
+void Cam::CamShakeLight()
+{
+    CamShake(0.2f, 0.1f);
+}
+
+void Cam::CamShakeHeavy()
+{
+    CamShake(0.5f, 0.5f);
+}
+
+void Cam::MoveToPoint(const Vector3& point, float speed)
+{
+    Transform& camera = CameraTransform();
+    camera.SetPosition(Math::MoveTowards(camera.Position(), point, speed * Time::DeltaTime()));
+}
+
+void Cam::ResetPosition()
+{
+    Tweens::LocalMove(CameraTransform(), initPos, 0.5f);
+}
+
+void Cam::MoveAngle(const Vector3& angle, float duration)
+{
+    Tweens::LocalRotate(CameraTransform(), angle, duration);
+}
+
+void Cam::MoveToChest()
+{
+    StartRoutine(ChestFlight());
+}
+
+Routine Cam::ChestFlight()
+{
+    Constraint().constraintActive = false;
+    co_await WaitEndOfFrame();
+
+    Transform& rig = GetTransform();
+    Behaviour* chest = LevelChest::Find();
+    QV_ASSERT_MSG(chest, "the chest flight needs a chest in the scene");
+    const Vector3 target = chest->GetTransform().Position() - Vector3(0.0f, 0.0f, 0.5f);
+    // Each turn faces the target from where the rig is when the turn is made.
+    auto facing = [&rig, target] { return Math::ToEuler(Math::LookRotation(target - rig.Position())); };
+
+    Tweens::Move(rig, rig.Position() + Vector3(0.0f, 1.5f, 0.0f), 1.0f);
+    Tweens::Rotate(rig, facing(), 1.0f);
+    co_await WaitSeconds(1.0f);
+
+    Tweens::Move(rig, target, 2.0f);
+    Tweens::Rotate(rig, facing(), 2.0f);
+    co_await WaitSeconds(2.0f);
+
+    // Circles until the next return home stops it.
+    for (;;) {
+        rig.Rotate(Vector3(0.0f, CHEST_SPIN_SPEED * Time::DeltaTime(), 0.0f), Space::Self);
+        co_await WaitNextFrame();
+    }
+}
+
+} // namespace Quorvel

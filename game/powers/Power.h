@@ -1,0 +1,98 @@
+#pragma once
+
+#include "game/core/QVBehaviour.h"
+
+#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeDescription.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Quorvel {
+
+class Character;
+
+/// The animal forms a pickup can give the character. The numbers are fixed: pickups and level data name
+/// kinds by them. A gold kind is served by a second component of its animal's class.
+enum class PowerType : int {
+    Eagle = 0,
+    Taurus = 1,
+    Leopard = 2,
+    Shark = 3,
+    Snake = 4,
+    EagleGold = 5,
+    Kangaroo = 6,
+    Monkey = 7,
+    Bear = 8,
+    Bats = 9,
+    SharkGold = 10,
+    LeopardGold = 11,
+    Dragon = 12,
+    Ram = 13,
+    Wolf = 14,
+    Rhino = 15,
+    TaurusGold = 16,
+    Beetle = 17,
+    BeetleGold = 18,
+    BatsGold = 19,
+    Squid = 20,
+    BearGold = 21,
+    Penguin = 22,
+    WolfGold = 23,
+};
+
+/// Base of the animal powers: one component per power kind somewhere in the character's hierarchy. Using it
+/// changes the character's animation, speed and shown objects, and schedules its own end; clearing it gives
+/// the character its normal form back. Every animal overrides Use and Clear and runs these base steps too.
+class Power : public QVBehaviour {
+    QV_COMPONENT(Power, QVBehaviour)
+public:
+    /// Fires the animation trigger, vibrates, shows the power objects, sets the character's speed factor and,
+    /// with a duration, schedules "Clear" (the animal's own) after it.
+    virtual void Use() = 0;
+    /// While in use: vibrates, hides the power objects, puts the character back to normal mode. Also reached
+    /// late by the scheduled call, when it finds nothing left to undo.
+    virtual void Clear() = 0;
+
+    PowerType _PowerType() const { return _powerType; }
+    const std::vector<Engine::Ref<Engine::GameObject>>& PowerObjects() const { return _powerObjects; }
+
+    static void Describe(Engine::TypeDescription<Power>& d);
+
+protected:
+    Power() = default;
+
+    /// Finds the character this power belongs to (this object or an ancestor).
+    void OnStart() override;
+    void EnablePowerObjects(bool enable);
+
+    PowerType _powerType = PowerType::Eagle; // set per component in the template
+    float _speedFactor = 2.0f;               // speed = base speed x factor while in use
+    bool _useDuration = true;                // ends by itself after _duration
+    float _duration = 3.0f;                  // seconds of game time
+    bool _useAnim = true;
+    std::string _animTrigger = "Taurus";
+    std::vector<Engine::Ref<Engine::GameObject>> _powerObjects; // shown while in use
+    Engine::Ref<Character> _character;
+    bool _usingPower = false;
+};
+
+} // namespace Quorvel
+
+template <>
+struct Engine::EnumNames<Quorvel::PowerType> {
+    using P = Quorvel::PowerType;
+    static constexpr std::pair<const char*, P> values[] = {
+        {"Eagle", P::Eagle},       {"Taurus", P::Taurus},         {"Leopard", P::Leopard},
+        {"Shark", P::Shark},       {"Snake", P::Snake},           {"EagleGold", P::EagleGold},
+        {"Kangaroo", P::Kangaroo}, {"Monkey", P::Monkey},         {"Bear", P::Bear},
+        {"Bats", P::Bats},         {"SharkGold", P::SharkGold},   {"LeopardGold", P::LeopardGold},
+        {"Dragon", P::Dragon},     {"Ram", P::Ram},               {"Wolf", P::Wolf},
+        {"Rhino", P::Rhino},       {"TaurusGold", P::TaurusGold}, {"Beetle", P::Beetle},
+        {"BeetleGold", P::BeetleGold}, {"BatsGold", P::BatsGold}, {"Squid", P::Squid},
+        {"BearGold", P::BearGold}, {"Penguin", P::Penguin},       {"WolfGold", P::WolfGold},
+    };
+};
