@@ -10,6 +10,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/FileSystem.h"
+#include "game/services/AdsManager.h"
+#include "game/services/QVConfig.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +60,18 @@ int main(int argc, char** argv)
     if (options.help) {
         std::printf("%s", RunnerOptions::Usage().c_str());
         return 0;
+    }
+
+    // The framework's settings, with the command line's overrides: a bad file or value stops here, not mid-game.
+    {
+        using Quorvel::GameUtils::AdsManager;
+        using Quorvel::GameUtils::QVConfig;
+        std::shared_ptr<QVConfig> config;
+        if (!QVConfig::SetStartupOverrides(options.configOverrides, error) ||
+            !(config = QVConfig::Load(QVConfig::RESOURCE_PATH, error)) || !AdsManager::ConfigureService(*config, error)) {
+            std::fprintf(stderr, "runner: %s\n", error.c_str());
+            return 2;
+        }
     }
 
     Random::InitState(options.seed);

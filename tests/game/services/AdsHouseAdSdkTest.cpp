@@ -1,5 +1,7 @@
 #include "support/TestScene.h"
 
+#include "game/services/AdsManager.h"
+#include "game/services/QVConfig.h"
 #include "game/services/sdk/HouseAdBannerView.h"
 #include "game/services/sdk/HouseAdCreative.h"
 #include "game/services/sdk/HouseAdSdk.h"
@@ -526,3 +528,20 @@ TEST_F(HouseAdSdkTest, TheBannerIsAStripAlongTheBottomThatKeepsAskingForAnAd)
 }
 
 } // namespace
+
+TEST(HouseAdSdkConfiguration, TheProgramHandsTheServiceItsTimingsAndRatesFromTheConfiguration)
+{
+    QVConfig config;
+    std::string error;
+    ASSERT_TRUE(config.ApplyOverride("HouseAdLoadSeconds=2.5", &error)) << error;
+    ASSERT_TRUE(config.ApplyOverride("HouseAdFillRate=0.25", &error)) << error;
+    ASSERT_TRUE(config.ApplyOverride("HouseAdRewardedSeconds=3", &error)) << error;
+    const HouseAdSdk::Settings before = HouseAdSdk::Instance().GetSettings();
+    ASSERT_TRUE(AdsManager::ConfigureService(config, error)) << error;
+    const HouseAdSdk::Settings& now = HouseAdSdk::Instance().GetSettings();
+    EXPECT_FLOAT_EQ(now.loadSeconds, 2.5f);
+    EXPECT_FLOAT_EQ(now.fillRate, 0.25f);
+    EXPECT_FLOAT_EQ(now.rewardedSeconds, 3.0f);
+    EXPECT_FLOAT_EQ(now.loadFailureRate, config.HouseAdLoadFailureRate);
+    ASSERT_TRUE(HouseAdSdk::Instance().SetSettings(before, error)) << error;
+}

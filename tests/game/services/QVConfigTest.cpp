@@ -117,6 +117,8 @@ TEST_F(QVConfigTest, OverridesSetOneValueOrExplainWhyNot)
         {"InterstitialInterval=soon", "InterstitialInterval: expected a number"},
         {"InterstitialInterval=-1", "InterstitialInterval must be"},
         {"ABPercent=2", "ABPercent must lie between 0 and 1"},
+        {"HouseAdFillRate=1.5", "HouseAdFillRate must lie between 0 and 1"},
+        {"HouseAdLoadSeconds=-2", "HouseAdLoadSeconds must be a number of seconds"},
         {"DATA_PRIVACY_URL=file:///etc/passwd", "DATA_PRIVACY_URL must be an http or https address"},
         {"Vibration", "expected key=value"},
     };
