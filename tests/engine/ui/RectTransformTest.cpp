@@ -21,7 +21,7 @@ void ExpectRect(const UIRect& actual, Vector2 min, Vector2 max, const std::strin
 
 struct LayoutCase {
     const char* label;
-    RectSpec spec;
+    RectPlacement placement;
     Vector2 expectedMin;
     Vector2 expectedMax;
 };
@@ -51,7 +51,7 @@ TEST_F(RectTransformTest, LaysOutAgainstItsParentRectangle)
     Canvas& canvas = MakeCanvas();
     RectTransform& parent = MakeRect(canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200}}, "Parent");
     for (const LayoutCase& c : LAYOUT_CASES) {
-        RectTransform& child = MakeRect(parent, c.spec, c.label);
+        RectTransform& child = MakeRect(parent, c.placement, c.label);
         ExpectRect(child.Rect(), c.expectedMin, c.expectedMax, c.label);
     }
 }

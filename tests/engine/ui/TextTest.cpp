@@ -32,9 +32,9 @@ protected:
 
     Text& MakeLabel(const std::string& content, Vector2 size, TextAnchor alignment = TextAnchor::UpperLeft)
     {
-        RectSpec spec;
-        spec.sizeDelta = size;
-        RectTransform& rect = MakeRect(*canvas, spec, "Label");
+        RectPlacement rectPlacement;
+        rectPlacement.sizeDelta = size;
+        RectTransform& rect = MakeRect(*canvas, rectPlacement, "Label");
         auto* text = rect.GetGameObject().AddComponent<Text>();
         text->text = content;
         text->alignment = alignment;

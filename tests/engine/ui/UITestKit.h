@@ -28,7 +28,7 @@ inline Engine::Canvas& MakeCanvas(int sortingOrder = 0, const std::string& name 
     return *canvas;
 }
 
-struct RectSpec {
+struct RectPlacement {
     Engine::Vector2 anchorMin{0.5f, 0.5f};
     Engine::Vector2 anchorMax{0.5f, 0.5f};
     Engine::Vector2 pivot{0.5f, 0.5f};
@@ -36,15 +36,15 @@ struct RectSpec {
     Engine::Vector2 sizeDelta{100.0f, 100.0f};
 };
 
-inline Engine::RectTransform& MakeRect(Engine::Component& parent, const RectSpec& spec, const std::string& name = "Rect")
+inline Engine::RectTransform& MakeRect(Engine::Component& parent, const RectPlacement& placement, const std::string& name = "Rect")
 {
     Engine::GameObject* object = Engine::GameObject::Create(name, &parent.GetTransform());
     auto* rect = object->AddComponent<Engine::RectTransform>();
-    rect->anchorMin = spec.anchorMin;
-    rect->anchorMax = spec.anchorMax;
-    rect->pivot = spec.pivot;
-    rect->anchoredPosition = spec.anchoredPosition;
-    rect->sizeDelta = spec.sizeDelta;
+    rect->anchorMin = placement.anchorMin;
+    rect->anchorMax = placement.anchorMax;
+    rect->pivot = placement.pivot;
+    rect->anchoredPosition = placement.anchoredPosition;
+    rect->sizeDelta = placement.sizeDelta;
     return *rect;
 }
 
@@ -52,10 +52,10 @@ inline Engine::RectTransform& MakeRect(Engine::Component& parent, const RectSpec
 inline Engine::Image& MakeImage(Engine::Component& parent, Engine::Vector2 offset, Engine::Vector2 size,
                                 const std::string& name = "Image", Engine::Color color = Engine::Color::White())
 {
-    RectSpec spec;
-    spec.anchoredPosition = offset;
-    spec.sizeDelta = size;
-    Engine::RectTransform& rect = MakeRect(parent, spec, name);
+    RectPlacement placement;
+    placement.anchoredPosition = offset;
+    placement.sizeDelta = size;
+    Engine::RectTransform& rect = MakeRect(parent, placement, name);
     auto* image = rect.GetGameObject().AddComponent<Engine::Image>();
     image->color = color;
     return *image;
