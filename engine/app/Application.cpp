@@ -35,6 +35,14 @@ void Application::RunStage(FrameStage stage)
         _systems[i].system->OnStage(stage);
 }
 
+// One frame, in this order:
+//   clock; start flush;
+//   physics steps while the fixed clock is behind game time: start flush, physics steps of components, simulation,
+//     trigger contacts, routines waiting for a physics step, destruction flush;
+//   start flush; input and gestures; per-frame steps; tweens; routines and delayed calls; destruction flush;
+//   animation; constraints; start flush (components created since start here); after-all-updates steps;
+//   destruction flush; rendering; end-of-frame routines; start and destruction flushes;
+//   preference writes reach the disk; pause and resume are delivered between frames.
 void Application::Frame(double realDelta)
 {
     if (_quit)
