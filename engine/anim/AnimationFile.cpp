@@ -1,5 +1,6 @@
 #include "engine/anim/AnimationFile.h"
 
+#include "engine/assets/Resources.h"
 #include "engine/platform/FileSystem.h"
 
 namespace Engine {
@@ -32,7 +33,7 @@ struct ParseErrorFinder {
 
 } // namespace
 
-std::string AnimationFile::DefaultRoot() { return RUNNER_RESOURCES_DIR; }
+std::string AnimationFile::DefaultRoot() { return Resources::Root(); }
 
 std::string AnimationFile::FullPath(const std::string& root, const std::string& path)
 {

@@ -1,5 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
+#include "engine/assets/Resources.h"
+
 #include "engine/platform/FileSystem.h"
 
 #include <atomic>
@@ -7,6 +9,18 @@
 #include <optional>
 
 namespace Engine {
+
+namespace {
+// Clips load as resources by path ("Sounds/Effects/Gems").
+const bool g_registerClipLoader = [] {
+    Resources::RegisterLoader<AudioClip>("audio clip", {".wav"},
+                                         [](const std::string& fullPath, const std::string&, std::string& error) {
+                                             return AudioClip::LoadFromFile(fullPath, error);
+                                         });
+    return true;
+}();
+} // namespace
+
 namespace {
 
 constexpr std::uint16_t FORMAT_PCM = 0x0001;

@@ -1,5 +1,7 @@
 #include "engine/audio/AudioSystem.h"
 
+#include "engine/assets/Resources.h"
+
 #include "engine/app/Application.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
@@ -22,9 +24,6 @@ AudioSystem& AudioSystem::Instance()
 
 AudioSystem::AudioSystem() : _backend(std::make_unique<RecordingAudioBackend>())
 {
-#ifdef RUNNER_RESOURCES_DIR
-    _resourceFolder = RUNNER_RESOURCES_DIR;
-#endif
     Application::Instance().RegisterSystem(this, SYSTEM_ORDER);
 }
 
@@ -67,8 +66,11 @@ std::shared_ptr<const AudioClip> AudioSystem::ResolveClip(const std::string& pat
     if (auto it = _clipCache.find(path); it != _clipCache.end())
         return it->second;
     if (_resourceFolder.empty()) {
-        error = "no resource folder to load audio clips from";
-        return nullptr;
+        // The game's resources, wherever their root is (tests and packaged builds move it).
+        std::shared_ptr<const AudioClip> clip = Resources::LoadChecked<AudioClip>(path, error);
+        if (clip)
+            _clipCache.emplace(path, clip);
+        return clip;
     }
     const std::size_t slash = path.find_last_of("/\\");
     const bool hasExtension = path.find('.', slash == std::string::npos ? 0 : slash + 1) != std::string::npos;

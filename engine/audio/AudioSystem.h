@@ -44,8 +44,8 @@ public:
     /// The backend when it is the recording one, else nullptr.
     RecordingAudioBackend* Recorder() const;
 
-    /// How the "clip" paths of audio sources become clips. Without one, a path names a WAV file under the
-    /// resource folder ("Sounds/Musics/Theme" -> <folder>/Sounds/Musics/Theme.wav), each loaded once.
+    /// How the "clip" paths of audio sources become clips. Without one, a path is a resource path loaded through
+    /// Resources ("Sounds/Musics/Theme"), or a WAV file under the folder given to SetResourceFolder; each loaded once.
     void SetClipResolver(ClipResolver resolver);
     void SetResourceFolder(std::string folder);
     std::shared_ptr<const AudioClip> ResolveClip(const std::string& path, std::string& error);

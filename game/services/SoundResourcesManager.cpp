@@ -9,21 +9,6 @@ namespace Quorvel::GameUtils {
 
 QV_REGISTER_COMPONENT(SoundResourcesManager)
 
-namespace {
-
-// Clips by resource path ("Sounds/Effects/Gems"). The audio module has no resource loader of its own yet;
-// this one decodes the same WAV files its sources play.
-const bool g_clipLoader = [] {
-    Engine::Resources::RegisterLoader<Engine::AudioClip>(
-        "audio clip", {".wav"},
-        [](const std::string& fullPath, const std::string&, std::string& error) {
-            return Engine::AudioClip::LoadFromFile(fullPath, error);
-        });
-    return true;
-}();
-
-} // namespace
-
 std::map<std::string, std::shared_ptr<const Engine::AudioClip>>
 SoundResourcesManager::LoadDictionary(const std::string& path)
 {
