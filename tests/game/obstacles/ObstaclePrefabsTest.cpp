@@ -1,0 +1,77 @@
+// The moving obstacle templates as shipped: each loads, places without complaint, carries its motion and
+// has every collider on an object the character treats as an obstacle.
+#include "support/TestScene.h"
+
+#include "game/obstacles/ObstacleFall.h"
+#include "game/obstacles/ObstacleMove.h"
+#include "game/obstacles/ObstacleRotate.h"
+#include "game/obstacles/ObstacleSwing.h"
+
+#include "engine/assets/Resources.h"
+#include "engine/assets/Template.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Engine;
+
+namespace {
+
+struct PrefabCase {
+    const char* path;
+    std::function<bool(const GameObject&)> hasMotion;
+};
+
+TEST(ObstaclePrefabs, EachLoadsPlacesAndMovesItsObstacleColliders)
+{
+    Resources::SetRoot(RUNNER_RESOURCES_DIR);
+    const PrefabCase cases[] = {
+        {"Prefabs/Obstacles/Crusher", [](const GameObject& o) { return o.GetComponent<Quorvel::ObstacleFall>(); }},
+        {"Prefabs/Obstacles/SlidingBar", [](const GameObject& o) { return o.GetComponent<Quorvel::ObstacleMove>(); }},
+        {"Prefabs/Obstacles/RotatingPaddle",
+         [](const GameObject& o) { return o.GetComponent<Quorvel::ObstacleRotate>(); }},
+        {"Prefabs/Obstacles/SwingingHammer",
+         [](const GameObject& o) { return o.GetComponent<Quorvel::ObstacleSwing>(); }},
+    };
+    for (const PrefabCase& c : cases) {
+        SCOPED_TRACE(c.path);
+        TestScene scene;
+        LogCapture log;
+        std::string error;
+        std::shared_ptr<Template> prefab = Template::LoadChecked(c.path, error);
+        ASSERT_TRUE(prefab) << error;
+        GameObject* placed = prefab->Instantiate(Vector3(0.0f, 0.0f, 20.0f), Math::Identity());
+        ASSERT_NE(placed, nullptr);
+        EXPECT_TRUE(c.hasMotion(*placed));
+
+        const std::vector<Collider*> colliders = placed->GetComponentsInChildren<Collider>(true);
+        ASSERT_FALSE(colliders.empty());
+        std::vector<Vector3> before;
+        std::vector<Quaternion> turned;
+        for (Collider* collider : colliders) {
+            EXPECT_TRUE(collider->GetGameObject().CompareTag("Obstacle")) << collider->GetGameObject().Name();
+            EXPECT_FALSE(collider->IsTrigger()) << collider->GetGameObject().Name();
+            before.push_back(collider->GetTransform().Position());
+            turned.push_back(collider->GetTransform().Rotation());
+        }
+        scene.StepSeconds(0.75);
+        bool moved = false;
+        for (size_t i = 0; i < colliders.size(); ++i)
+            moved = moved || glm::length(colliders[i]->GetTransform().Position() - before[i]) > 0.05f ||
+                    Math::Angle(colliders[i]->GetTransform().Rotation(), turned[i]) > 1.0f;
+        EXPECT_TRUE(moved);
+        for (const LogCapture::Line& line : log.Lines())
+            EXPECT_LT(line.level, LogLevel::Warning) << line.text;
+    }
+}
+
+} // namespace
