@@ -1,3 +1,4 @@
+#include "apps/runner/AutoplayRun.h"
 #include "apps/runner/RunnerOptions.h"
 
 #include "engine/app/Application.h"
@@ -81,6 +82,13 @@ int main(int argc, char** argv)
         return 2;
 
     const bool windowed = !options.screenshot.empty() || (!options.headless && HasDisplay());
+    if (options.autoplay && !windowed) {
+        const int result = RunAutoplay(options.levels, options.frameTime);
+        Application::Instance().SimulateQuit();
+        return result;
+    }
+    if (options.autoplay && !StartAutoplay())
+        return 2;
     if (windowed) {
         WindowOptions window;
         window.frames = options.frames;

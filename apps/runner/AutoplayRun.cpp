@@ -1,0 +1,62 @@
+#include "apps/runner/AutoplayRun.h"
+
+#include "game/core/Game.h"
+#include "game/ui/AutoPlayer.h"
+
+#include "engine/app/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+
+#include <cstdio>
+
+using namespace Engine;
+
+Quorvel::AutoPlayer* StartAutoplay()
+{
+    if (!Quorvel::QVBehaviour::GAME) {
+        std::fprintf(stderr, "autoplay: the scene has no game to play\n");
+        return nullptr;
+    }
+    return GameObject::Create("AutoPlayer")->AddComponent<Quorvel::AutoPlayer>();
+}
+
+int RunAutoplay(int levels, double frameTime)
+{
+    Quorvel::AutoPlayer* bot = StartAutoplay();
+    if (!bot)
+        return 1;
+    int won = 0;
+    int lostInARow = 0;
+    bool givenUp = false;
+    Connection lines = bot->onAttempt.Subscribe([&](const Quorvel::AutoPlayer::Attempt& attempt) {
+        std::printf("level %d  %s  %s  %5.1f s  diamonds %+d (%d in all)\n", attempt.level, attempt.map.c_str(),
+                    attempt.won ? "won " : "lost", static_cast<double>(attempt.seconds), attempt.diamonds,
+                    attempt.totalDiamonds);
+        std::fflush(stdout);
+        if (attempt.won) {
+            ++won;
+            lostInARow = 0;
+        } else if (++lostInARow >= AUTOPLAY_TRIES) {
+            givenUp = true;
+        }
+    });
+
+    Application& app = Application::Instance();
+    size_t attempts = 0;
+    double lastProgress = Time::RealtimeSinceStartup();
+    while (won < levels && !givenUp && !app.IsQuitRequested()) {
+        app.Frame(frameTime);
+        if (bot->Attempts().size() != attempts) {
+            attempts = bot->Attempts().size();
+            lastProgress = Time::RealtimeSinceStartup();
+        }
+        if (Time::RealtimeSinceStartup() - lastProgress > AUTOPLAY_STALL_SECONDS) {
+            std::printf("autoplay: no attempt ended within %.0f s, stopping\n", AUTOPLAY_STALL_SECONDS);
+            return 1;
+        }
+    }
+    if (givenUp)
+        std::printf("autoplay: gave up after %d lost attempts in a row\n", AUTOPLAY_TRIES);
+    std::printf("autoplay: won %d of %d levels in %zu attempts\n", won, levels, attempts);
+    return won >= levels ? 0 : 1;
+}

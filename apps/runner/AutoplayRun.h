@@ -1,0 +1,18 @@
+#pragma once
+
+namespace Quorvel {
+class AutoPlayer;
+}
+
+/// Puts the autoplay bot into the loaded level scene, where it plays on its own from the next frame on (also in
+/// a window). nullptr, with a message, when the scene has no game.
+Quorvel::AutoPlayer* StartAutoplay();
+
+/// Lets the autoplay bot play the loaded level scene until it has won `levels` levels, one line per attempt on
+/// standard output ("level 2  Map1  won    33.0 s  diamonds +0 (0 in all)"). A level is given up after
+/// AUTOPLAY_TRIES lost attempts in a row, and the run stops when no attempt ends within AUTOPLAY_STALL_SECONDS
+/// of real time. Frames run at `frameTime` seconds each. Returns 0 when every level was won, else 1.
+int RunAutoplay(int levels, double frameTime);
+
+inline constexpr int AUTOPLAY_TRIES = 3;
+inline constexpr double AUTOPLAY_STALL_SECONDS = 180.0;

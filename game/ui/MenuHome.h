@@ -1,0 +1,44 @@
+#pragma once
+
+#include "game/ui/AMenu.h"
+
+#include "engine/core/Ref.h"
+
+#include <string>
+
+namespace Engine {
+class Button;
+class Text;
+} // namespace Engine
+
+namespace Quorvel {
+
+/// The home screen between level attempts: the level about to be played, the play button and the settings
+/// button. (The diamond count is the score counter at the top of the screen, which every screen shows.)
+class MenuHome final : public AMenu {
+    QV_COMPONENT(MenuHome, AMenu)
+public:
+    // Controls of the screen, set in the scene.
+    Engine::Ref<Engine::Button> bPlay;
+    Engine::Ref<Engine::Button> bSetting;
+    Engine::Ref<Engine::Text> tLevel; // "LEVEL 3"
+
+    /// Prepares the screen for the coming attempt; the game calls it on every return home, after the level has
+    /// been rebuilt.
+    void Init();
+
+    /// The label of a level number as the screen shows it.
+    static std::string LevelLabel(int level);
+
+    static void Describe(Engine::TypeDescription<MenuHome>& d);
+
+protected:
+    void OnStart() override;
+    void OnPostUpdate(float dt) override;
+
+private:
+    void OnPlay();
+    void OnSetting();
+};
+
+} // namespace Quorvel
