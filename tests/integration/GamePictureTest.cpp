@@ -1,0 +1,140 @@
+// The game as a player sees it, drawn on the machine's GL (Mesa's software renderer under Xvfb): the home screen
+// of the main scene, then a frame of the run after the play button was pressed through the input path. The
+// pictures are kept next to the test program (game-home.png, game-running.png). Skipped where no GL window opens.
+#include "game/services/FrameworkFixture.h"
+
+#include "game/core/Game.h"
+#include "game/player/Character.h"
+#include "game/player/Player.h"
+#include "game/ui/MenuHome.h"
+
+#include "engine/assets/SceneLoader.h"
+#include "engine/core/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/platform/GlDevice.h"
+#include "engine/platform/GlfwWindow.h"
+#include "engine/platform/ImageFile.h"
+#include "engine/platform/Screenshot.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Quorvel;
+
+constexpr int WIDTH = 540;
+constexpr int HEIGHT = 1170;
+
+struct Rgb {
+    int r, g, b;
+};
+
+class GamePictureTest : public ServicesTesting::ServicesTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        window = std::make_unique<Engine::GlfwWindow>();
+        Engine::WindowSettings settings;
+        settings.width = WIDTH;
+        settings.height = HEIGHT;
+        settings.visible = false;
+        settings.vsync = false;
+        settings.fitToMonitor = false;
+        std::string error;
+        if (!window->Open(settings, error)) {
+            skipReason = "no GL window could be opened (" + error + "); run under Xvfb to draw";
+            window.reset();
+            return;
+        }
+        device = std::make_unique<Engine::GlDevice>(Engine::ShaderDialect::Desktop330, 4);
+        if (!device->Initialize(error)) {
+            skipReason = "the GL context cannot draw: " + error;
+            device.reset();
+            window.reset();
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        Engine::RenderSystem::Instance().SetDevice(nullptr);
+        device.reset();
+        window.reset();
+    }
+    void SetUp() override
+    {
+        if (!device)
+            GTEST_SKIP() << skipReason;
+        window->MakeCurrent();
+        Engine::Screen::SetSize(WIDTH, HEIGHT);
+        Engine::RenderSystem::Instance().SetDevice(device.get());
+        Engine::RenderSystem::Instance().drawInterface = true;
+    }
+    void TearDown() override { Engine::RenderSystem::Instance().SetDevice(nullptr); }
+
+    void Capture(const char* keepAs)
+    {
+        int w = 0;
+        int h = 0;
+        ASSERT_TRUE(Engine::Screenshot::Capture(pixels, w, h));
+        ASSERT_EQ(w, WIDTH);
+        ASSERT_EQ(h, HEIGHT);
+        std::string error;
+        Engine::ImageFile::WritePng(std::string(RUNNER_BINARY_DIR "/") + keepAs, w, h, pixels.data(), false, error);
+    }
+    Rgb At(Engine::Vector2 p) const
+    {
+        const int x = std::clamp(static_cast<int>(p.x), 0, WIDTH - 1);
+        const int y = std::clamp(static_cast<int>(p.y), 0, HEIGHT - 1);
+        const uint8_t* c = &pixels[(static_cast<size_t>(y) * WIDTH + x) * 4];
+        return {c[0], c[1], c[2]};
+    }
+
+    static inline std::unique_ptr<Engine::GlfwWindow> window;
+    static inline std::unique_ptr<Engine::GlDevice> device;
+    static inline std::string skipReason;
+    std::vector<uint8_t> pixels;
+};
+
+} // namespace
+
+TEST_F(GamePictureTest, TheHomeScreenThenARunningFrame)
+{
+    std::string error;
+    ASSERT_TRUE(Engine::SceneLoader::LoadSceneChecked("Scenes/Main", error)) << error;
+    scene.StepFrames(3);
+    ASSERT_TRUE(QVBehaviour::GAME);
+    auto* home = dynamic_cast<MenuHome*>(QVBehaviour::GAME->menuHome.Get());
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(home->bPlay);
+    const Engine::Vector2 screen(WIDTH, HEIGHT);
+    const Engine::Vector2 play = home->bPlay->GetComponent<Engine::RectTransform>()->ScreenRect(screen).Center();
+
+    scene.Step();
+    Capture("game-home.png");
+    const Rgb button = At(play);
+    EXPECT_TRUE(button.g > 150 && button.g > button.r + 40 && button.g > button.b + 40)
+        << "the play button is green: " << button.r << "," << button.g << "," << button.b;
+    const Rgb sky = At({WIDTH * 0.5f, 150.0f});
+    EXPECT_TRUE(sky.b > 180 && sky.b > sky.r) << "a sky above: " << sky.r << "," << sky.g << "," << sky.b;
+
+    // A finger taps play; the run starts and the home screen goes away.
+    Engine::Input::Instance().PushPointer({0, Engine::PointerPhase::Down, play});
+    scene.Step();
+    Engine::Input::Instance().PushPointer({0, Engine::PointerPhase::Up, play});
+    scene.StepFrames(90);
+    ASSERT_EQ(QVBehaviour::GAME->GetState(), Game::States::Playing);
+    const float z = QVBehaviour::PLAYER->GetCurrentCharacter()->GetTransform().Position().z;
+    EXPECT_GT(z, 1.0f) << "the runner runs forward";
+    Capture("game-running.png");
+    const Rgb where = At(play);
+    EXPECT_FALSE(where.g > 150 && where.g > where.r + 40 && where.g > where.b + 40) << "no play button any more";
+    const Rgb track = At({WIDTH * 0.5f, HEIGHT * 0.92f});
+    EXPECT_TRUE(track.r > 180 && track.r > track.b + 30) << "the warm track under the runner: " << track.r << ","
+                                                           << track.g << "," << track.b;
+}
