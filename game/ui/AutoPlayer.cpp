@@ -5,8 +5,10 @@
 #include "game/core/Score.h"
 #include "game/player/Character.h"
 #include "game/player/Player.h"
+#include "game/services/GdprManager.h"
 #include "game/services/QVManager.h"
 #include "game/services/RateManager.h"
+#include "game/services/SettingManager.h"
 #include "game/services/sdk/HouseAdSdk.h"
 #include "game/services/sdk/HouseAdView.h"
 #include "game/ui/MenuHome.h"
@@ -25,6 +27,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <limits>
 
@@ -48,7 +51,6 @@ constexpr float MOVE_COST = 1.0f;
 constexpr float BESIDE_COST = 0.6f;
 constexpr float EDGE_COST = 0.05f;
 constexpr float LATE_MOVE_COST = 0.04f; // per row ahead
-constexpr int FOLLOW_ROWS = 1;          // it steers toward the way's lane this many rows ahead
 // Where the finger goes down and how far it may wander before it lifts and starts again in the middle.
 constexpr float FINGER_HEIGHT = 0.72f; // of the screen height, from the top
 constexpr float FINGER_MARGIN = 0.08f; // of the screen width, on each side
@@ -142,10 +144,19 @@ bool AutoPlayer::HandleOverlays(double now)
     if (GameUtils::HouseAdView* ad = GameUtils::HouseAdSdk::Instance().FullscreenView(); ad && !ad->IsClosed()) {
         shown = true;
         close = ad->CloseButton() ? ad->CloseButton() : ad->SkipButton();
-    } else if (GameUtils::RateManager* rate = QVMANAGER ? QVMANAGER->rateManager.Get() : nullptr;
-               rate && rate->IsShow()) {
-        shown = true;
-        close = rate->bLater.Get();
+    } else if (GameUtils::QVManager* framework = QVMANAGER.Get()) {
+        // The framework's panels, answered the quickest way: accept, not now, close.
+        if (GameUtils::GdprManager* consent = framework->gdprManager.Get(); consent && consent->IsShow()) {
+            shown = true;
+            close = consent->bAcceptAll.Get();
+        } else if (GameUtils::RateManager* rate = framework->rateManager.Get(); rate && rate->IsShow()) {
+            shown = true;
+            close = rate->bLater.Get();
+        } else if (GameUtils::SettingManager* settings = framework->settingManager.Get();
+                   settings && settings->IsShow()) {
+            shown = true;
+            close = settings->bClose.Get();
+        }
     }
     if (!shown) {
         _overlaySince = -1.0;
@@ -223,18 +234,59 @@ bool AutoPlayer::Cell(int lane, int row, uint32_t groundMask)
     return cell == 1;
 }
 
+void AutoPlayer::ResetCells(int firstRow)
+{
+    _mapId = GAME->map ? GAME->map->GetGameObject().Id() : ObjectId{};
+    _rowOrigin = firstRow - ROWS_BEHIND;
+    _cells.clear();
+    _watched.clear();
+    if (!GAME->map)
+        return;
+    for (Collider* collider : GAME->map->GetGameObject().GetComponentsInChildren<Collider>(true))
+        if (!collider->IsTrigger() && collider->GetGameObject().CompareTag("Obstacle"))
+            _watched.push_back({collider, collider->GetTransform().WorldVersion(), collider->Bounds()});
+}
+
+void AutoPlayer::RefreshMovedObstacles()
+{
+    for (size_t i = 0; i < _watched.size();) {
+        WatchedObstacle& watched = _watched[i];
+        if (!watched.collider) {
+            ForgetRows(watched.bounds);
+            watched = _watched.back();
+            _watched.pop_back();
+            continue;
+        }
+        const uint32_t version = watched.collider->GetTransform().WorldVersion();
+        if (version != watched.version) {
+            ForgetRows(watched.bounds);
+            watched.version = version;
+            watched.bounds = watched.collider->Bounds();
+            ForgetRows(watched.bounds);
+        }
+        ++i;
+    }
+}
+
+void AutoPlayer::ForgetRows(const Bounds& bounds)
+{
+    const int from = static_cast<int>(std::floor((bounds.Min().z - CLEARANCE) / ROW_STEP)) - _rowOrigin;
+    const int to = static_cast<int>(std::ceil((bounds.Max().z + CLEARANCE) / ROW_STEP)) - _rowOrigin;
+    const int rows = static_cast<int>(_cells.size()) / LANES;
+    for (int row = std::max(from, 0); row <= std::min(to, rows - 1); ++row)
+        std::fill_n(_cells.begin() + static_cast<std::ptrdiff_t>(row) * LANES, LANES, int8_t(-1));
+}
+
 float AutoPlayer::PlanTarget(Character& runner)
 {
     const Vector3 position = runner.GetTransform().Position();
     // Row 0 is the one at or just behind the runner: its clearance reaches back over the runner's heels.
     const int firstRow = static_cast<int>(std::floor(position.z / ROW_STEP));
-    // The placed map stands still, so what the queries found stays true until the next map comes.
     const ObjectId mapId = GAME->map ? GAME->map->GetGameObject().Id() : ObjectId{};
-    if (!(mapId == _mapId) || firstRow < _rowOrigin) {
-        _mapId = mapId;
-        _rowOrigin = firstRow - ROWS_BEHIND;
-        _cells.clear();
-    }
+    if (!(mapId == _mapId) || firstRow < _rowOrigin)
+        ResetCells(firstRow);
+    else
+        RefreshMovedObstacles();
     const uint32_t ground = runner.mask;
     // How many lanes a row further the plan may shift, at the runner's speed.
     const float speed = std::max(runner.speed, 0.1f);
@@ -242,11 +294,10 @@ float AutoPlayer::PlanTarget(Character& runner)
 
     // The cheapest way from each lane of each row to the end of the horizon, worked out from the far end back:
     // cost[row][lane], and the lane of the next row that way goes to.
-    const size_t lanes = static_cast<size_t>(LANES);
-    std::vector<float> cost(static_cast<size_t>(ROWS_AHEAD + 1) * lanes, BLOCKED);
+    std::vector<float> cost(static_cast<size_t>(ROWS_AHEAD + 1) * LANES, BLOCKED);
     std::vector<int> way(cost.size(), -1);
     std::vector<bool> clear(cost.size(), false);
-    auto at = [lanes](int row, int lane) { return static_cast<size_t>(row) * lanes + static_cast<size_t>(lane); };
+    auto at = [](int row, int lane) { return static_cast<size_t>(row * LANES + lane); };
     for (int row = 0; row <= ROWS_AHEAD; ++row)
         for (int lane = 0; lane < LANES; ++lane)
             clear[at(row, lane)] = Cell(lane, firstRow + row, ground);
@@ -287,14 +338,15 @@ float AutoPlayer::PlanTarget(Character& runner)
             bestFrom(row, lane, best, to);
             if (to < 0)
                 continue;
-            const bool beside = (lane > 0 && !clear[at(row, lane - 1)]) || (lane + 1 < LANES && !clear[at(row, lane + 1)]);
+            const bool beside =
+                (lane > 0 && !clear[at(row, lane - 1)]) || (lane + 1 < LANES && !clear[at(row, lane + 1)]);
             cost[at(row, lane)] = best + (beside ? BESIDE_COST * ROW_STEP : 0.0f) +
                                   EDGE_COST * ROW_STEP * std::fabs(LaneX(lane)) / Player::MAX_X;
             way[at(row, lane)] = to;
         }
     }
 
-    // From the lane the runner is in (whatever its own row holds), along the cheapest way a few rows on.
+    // From the lane the runner is in (whatever its own row holds), the first lane of the cheapest way.
     const int here = std::clamp(static_cast<int>(std::lround((position.x + Player::MAX_X) / LANE_STEP)), 0, LANES - 1);
     int lane = -1;
     float best = BLOCKED;
@@ -324,8 +376,9 @@ float AutoPlayer::PlanTarget(Character& runner)
         }
         return LaneX(lane);
     }
-    for (int row = 0; row < FOLLOW_ROWS && way[at(row, lane)] >= 0; ++row)
-        lane = way[at(row, lane)];
+    // Toward the lane the way takes into the next row: moving later than that is what the plan ruled out.
+    if (way[at(0, lane)] >= 0)
+        lane = way[at(0, lane)];
     return LaneX(lane);
 }
 

@@ -6,6 +6,8 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/physics/Bounds.h"
 
 #include <cstdint>
 #include <string>
@@ -13,7 +15,8 @@
 
 namespace Engine {
 class Button;
-}
+class Collider;
+} // namespace Engine
 
 namespace Quorvel {
 
@@ -23,11 +26,12 @@ class Character;
 /// (and closes the ads that come up) and steers the runner with a finger drag. While a level runs it looks
 /// ahead along the track with physics queries, a sphere overlap for obstacles and rays down for the ground,
 /// and follows the path with the least sideways movement that keeps clear, within what a finger can steer.
+/// What the queries found is kept per map and asked again where an obstacle has moved or gone.
 /// The runner's --autoplay and the integration tests use it; it is not part of the shipped scene.
 ///
 ///   | screen            | what it does                                                 |
 ///   |-------------------|--------------------------------------------------------------|
-///   | ad or rating popup| closes it ("Not now")                                        |
+///   | ad or panel       | closes it (consent: accept all, rating: not now)             |
 ///   | home              | presses play                                                 |
 ///   | level running     | steers (unless `steer` is off)                               |
 ///   | won / lost        | presses next / retry                                         |
@@ -83,6 +87,11 @@ private:
     void Steer(Character& runner, float dt);
     float PlanTarget(Character& runner);
     bool Cell(int lane, int row, uint32_t groundMask);
+    /// Starts over on a newly placed map: forgets every cell and watches the map's obstacles.
+    void ResetCells(int firstRow);
+    /// Forgets the cells around obstacles that moved or went away since the last plan.
+    void RefreshMovedObstacles();
+    void ForgetRows(const Engine::Bounds& bounds);
     void ReleaseFinger();
     static float LaneX(int lane);
 
@@ -102,10 +111,17 @@ private:
     Engine::Vector2 _finger{0.0f};
     float _targetX = 0.0f;
 
-    // What the queries found, per lane and row of the placed map (the map does not move).
+    // What the queries found, per lane and row of the placed map; the rows around an obstacle are asked again
+    // whenever it moves (sliding, swinging and falling obstacles) or goes away (a broken wall).
+    struct WatchedObstacle {
+        Engine::Ref<Engine::Collider> collider;
+        uint32_t version = 0;
+        Engine::Bounds bounds;
+    };
     Engine::ObjectId _mapId;
     int _rowOrigin = 0;
     std::vector<int8_t> _cells; // lanes x rows: -1 unknown, 0 blocked, 1 clear
+    std::vector<WatchedObstacle> _watched;
 };
 
 } // namespace Quorvel

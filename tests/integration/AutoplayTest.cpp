@@ -4,14 +4,19 @@
 
 #include "game/core/DataManager.h"
 #include "game/core/Game.h"
+#include "game/core/Map.h"
+#include "game/player/Character.h"
+#include "game/player/Player.h"
 #include "game/ui/AutoPlayer.h"
 
 #include "engine/assets/SceneLoader.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
+#include "engine/physics/Collider.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -83,6 +88,35 @@ TEST_F(AutoplayTest, TheBotWinsEveryAuthoredMapInTurn)
     // Three wins advanced the saved level past the last map; the next one is the first map again.
     EXPECT_EQ(QVBehaviour::DATAMANAGER->GetLevel(), 4);
     EXPECT_EQ(Errors(log), "");
+}
+
+TEST_F(AutoplayTest, TheBotSeesAnObstacleThatMovedIntoItsWay)
+{
+    AutoPlayer& bot = Start(1, true);
+    Game& game = *QVBehaviour::GAME;
+    auto runner = [] { return QVBehaviour::PLAYER->GetCurrentCharacter(); };
+    auto running = [&] { return game.GetState() == Game::States::Playing; };
+    for (int i = 0; i < 600 && !(running() && runner()->GetTransform().Position().z > 6.0f); ++i)
+        scene.Step(FRAME);
+    ASSERT_EQ(game.GetState(), Game::States::Playing);
+    // By now it has chosen its side of the first block (in the middle of the track, 18 units in).
+    const float side = runner()->GetTransform().Position().x;
+    ASSERT_GT(std::fabs(side), 0.7f);
+    Engine::GameObject* block = nullptr;
+    for (Engine::Collider* collider : game.map->GetGameObject().GetComponentsInChildren<Engine::Collider>())
+        if (collider->GetGameObject().CompareTag("Obstacle") && std::fabs(collider->Bounds().center.z - 18.0f) < 0.5f)
+            block = &collider->GetGameObject();
+    ASSERT_NE(block, nullptr);
+
+    // The block slides over to that side.
+    Engine::Vector3 moved = block->GetTransform().Position();
+    moved.x = side;
+    block->GetTransform().SetPosition(moved);
+    while (running() && runner()->GetTransform().Position().z < 22.0f)
+        scene.Step(FRAME);
+    EXPECT_EQ(game.GetState(), Game::States::Playing) << "it ran into the block";
+    EXPECT_GT(std::fabs(runner()->GetTransform().Position().x - side), 0.7f);
+    EXPECT_TRUE(bot.Attempts().empty());
 }
 
 class UnsteeredRunTest : public AutoplayTest, public ::testing::WithParamInterface<int> {};

@@ -128,7 +128,8 @@ TEST_F(MenuTest, TheHomeScreenShowsTheLevelToPlayAndTheDiamonds)
         const char* levelLabel;
         const char* gemsLabel;
     };
-    for (const Case& c : {Case{1, 0, "LEVEL 1", "0"}, Case{3, 57, "LEVEL 3", "57"}, Case{12, 1250, "LEVEL 12", "1250"}}) {
+    for (const Case& c :
+         {Case{1, 0, "LEVEL 1", "0"}, Case{3, 57, "LEVEL 3", "57"}, Case{12, 1250, "LEVEL 12", "1250"}}) {
         SCOPED_TRACE(c.levelLabel);
         Load(c.level, c.gems);
         EXPECT_EQ(Shown(), std::vector<std::string>{"home"});
