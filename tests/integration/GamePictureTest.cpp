@@ -1,6 +1,7 @@
 // The game as a player sees it, drawn on the machine's GL (Mesa's software renderer under Xvfb): the home screen
 // of the main scene, then a frame of the run after the play button was pressed through the input path. The
 // pictures are kept next to the test program (game-home.png, game-running.png). Skipped where no GL window opens.
+#include "support/PictureWindow.h"
 #include "game/services/FrameworkFixture.h"
 
 #include "game/core/Game.h"
@@ -11,8 +12,6 @@
 #include "engine/assets/SceneLoader.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
-#include "engine/platform/GlDevice.h"
-#include "engine/platform/GlfwWindow.h"
 #include "engine/platform/ImageFile.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/render/RenderSystem.h"
@@ -38,44 +37,16 @@ struct Rgb {
 
 class GamePictureTest : public ServicesTesting::ServicesTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        window = std::make_unique<Engine::GlfwWindow>();
-        Engine::WindowSettings settings;
-        settings.width = WIDTH;
-        settings.height = HEIGHT;
-        settings.visible = false;
-        settings.vsync = false;
-        settings.fitToMonitor = false;
-        std::string error;
-        if (!window->Open(settings, error)) {
-            skipReason = "no GL window could be opened (" + error + "); run under Xvfb to draw";
-            window.reset();
-            return;
-        }
-        device = std::make_unique<Engine::GlDevice>(Engine::ShaderDialect::Desktop330, 4);
-        if (!device->Initialize(error)) {
-            skipReason = "the GL context cannot draw: " + error;
-            device.reset();
-            window.reset();
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        Engine::RenderSystem::Instance().SetDevice(nullptr);
-        device.reset();
-        window.reset();
-    }
+    static void SetUpTestSuite() { screenWindow = std::make_unique<PictureWindow>(WIDTH, HEIGHT); }
+    static void TearDownTestSuite() { screenWindow.reset(); }
+
     void SetUp() override
     {
-        if (!device)
-            GTEST_SKIP() << skipReason;
-        window->MakeCurrent();
-        Engine::Screen::SetSize(WIDTH, HEIGHT);
-        Engine::RenderSystem::Instance().SetDevice(device.get());
-        Engine::RenderSystem::Instance().drawInterface = true;
+        if (!screenWindow->Available())
+            GTEST_SKIP() << screenWindow->SkipReason();
+        screenWindow->Attach();
     }
-    void TearDown() override { Engine::RenderSystem::Instance().SetDevice(nullptr); }
+    void TearDown() override { PictureWindow::Detach(); }
 
     void Capture(const char* keepAs)
     {
@@ -95,9 +66,7 @@ protected:
         return {c[0], c[1], c[2]};
     }
 
-    static inline std::unique_ptr<Engine::GlfwWindow> window;
-    static inline std::unique_ptr<Engine::GlDevice> device;
-    static inline std::string skipReason;
+    static inline std::unique_ptr<PictureWindow> screenWindow;
     std::vector<uint8_t> pixels;
 };
 

@@ -1,6 +1,7 @@
 // The house ads drawn on the machine's GL (Mesa's software renderer under Xvfb) over a small stand-in of the
 // game, read back, and kept as pictures next to the test program for looking at: ads-interstitial.png,
 // ads-rewarded.png and ads-banner.png. Skipped where no GL window can be opened.
+#include "support/PictureWindow.h"
 #include "support/TestScene.h"
 
 #include "game/services/sdk/HouseAdBannerView.h"
@@ -11,8 +12,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
-#include "engine/platform/GlDevice.h"
-#include "engine/platform/GlfwWindow.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -58,43 +57,14 @@ std::ostream& operator<<(std::ostream& out, const Rgb& c)
 
 class AdsPictureTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        _window = std::make_unique<Engine::GlfwWindow>();
-        Engine::WindowSettings settings;
-        settings.width = WIDTH;
-        settings.height = HEIGHT;
-        settings.visible = false;
-        settings.vsync = false;
-        settings.fitToMonitor = false;
-        std::string error;
-        if (!_window->Open(settings, error)) {
-            _skipReason = "no GL window could be opened (" + error + "); run under Xvfb to draw";
-            _window.reset();
-            return;
-        }
-        _device = std::make_unique<Engine::GlDevice>(Engine::ShaderDialect::Desktop330, 4);
-        if (!_device->Initialize(error)) {
-            _skipReason = "the GL context cannot draw: " + error;
-            _device.reset();
-            _window.reset();
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        Engine::RenderSystem::Instance().SetDevice(nullptr);
-        _device.reset();
-        _window.reset();
-    }
+    static void SetUpTestSuite() { screenWindow = std::make_unique<PictureWindow>(WIDTH, HEIGHT); }
+    static void TearDownTestSuite() { screenWindow.reset(); }
 
     void SetUp() override
     {
-        if (!_device)
-            GTEST_SKIP() << _skipReason;
-        _window->MakeCurrent();
-        Engine::Screen::SetSize(WIDTH, HEIGHT);
-        Engine::RenderSystem::Instance().SetDevice(_device.get());
-        Engine::RenderSystem::Instance().drawInterface = true;
+        if (!screenWindow->Available())
+            GTEST_SKIP() << screenWindow->SkipReason();
+        screenWindow->Attach();
         BuildStage();
         HouseAdSdk::Settings settings;
         settings.initializeSeconds = 0.0f;
@@ -106,7 +76,7 @@ protected:
         scene.StepFrames(2);
         ASSERT_TRUE(Sdk().IsInitialized());
     }
-    void TearDown() override { Engine::RenderSystem::Instance().SetDevice(nullptr); }
+    void TearDown() override { PictureWindow::Detach(); }
 
     static HouseAdSdk& Sdk() { return HouseAdSdk::Instance(); }
 
@@ -163,9 +133,7 @@ protected:
     TestScene scene;
 
 private:
-    static inline std::unique_ptr<Engine::GlfwWindow> _window;
-    static inline std::unique_ptr<Engine::GlDevice> _device;
-    static inline std::string _skipReason;
+    static inline std::unique_ptr<PictureWindow> screenWindow;
     std::vector<uint8_t> _pixels;
     int _width = 0;
     int _height = 0;

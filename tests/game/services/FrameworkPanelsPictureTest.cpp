@@ -2,13 +2,12 @@
 // stand-in of the game, read back, and kept as pictures next to the test program for looking at:
 // framework-settings.png, framework-settings-languages.png, framework-consent.png, framework-rate.png and
 // framework-nointernet.png. Skipped where no GL window can be opened.
+#include "support/PictureWindow.h"
 #include "game/services/FrameworkPanelsFixture.h"
 
 #include "game/services/ui/SwitchView.h"
 
 #include "engine/core/Screen.h"
-#include "engine/platform/GlDevice.h"
-#include "engine/platform/GlfwWindow.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -39,44 +38,16 @@ struct Rgb {
 
 class FrameworkPanelsPictureTest : public ServicesTesting::ServicesTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        window = std::make_unique<Engine::GlfwWindow>();
-        Engine::WindowSettings settings;
-        settings.width = WIDTH;
-        settings.height = HEIGHT;
-        settings.visible = false;
-        settings.vsync = false;
-        settings.fitToMonitor = false;
-        std::string error;
-        if (!window->Open(settings, error)) {
-            skipReason = "no GL window could be opened (" + error + "); run under Xvfb to draw";
-            window.reset();
-            return;
-        }
-        device = std::make_unique<Engine::GlDevice>(Engine::ShaderDialect::Desktop330, 4);
-        if (!device->Initialize(error)) {
-            skipReason = "the GL context cannot draw: " + error;
-            device.reset();
-            window.reset();
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        Engine::RenderSystem::Instance().SetDevice(nullptr);
-        device.reset();
-        window.reset();
-    }
+    static void SetUpTestSuite() { screenWindow = std::make_unique<PictureWindow>(WIDTH, HEIGHT); }
+    static void TearDownTestSuite() { screenWindow.reset(); }
 
     void SetUp() override
     {
-        if (!device)
-            GTEST_SKIP() << skipReason;
-        Engine::Screen::SetSize(WIDTH, HEIGHT);
-        Engine::RenderSystem::Instance().SetDevice(device.get());
-        Engine::RenderSystem::Instance().drawInterface = true;
+        if (!screenWindow->Available())
+            GTEST_SKIP() << screenWindow->SkipReason();
+        screenWindow->Attach();
     }
-    void TearDown() override { Engine::RenderSystem::Instance().SetDevice(nullptr); }
+    void TearDown() override { PictureWindow::Detach(); }
 
     /// A bit of the game behind the panels: the sky, the track and a few blocks on it.
     void BuildStage()
@@ -136,9 +107,7 @@ protected:
         return At({rect.max.x - rect.Height() * 0.15f, rect.Center().y});
     }
 
-    static inline std::unique_ptr<Engine::GlfwWindow> window;
-    static inline std::unique_ptr<Engine::GlDevice> device;
-    static inline std::string skipReason;
+    static inline std::unique_ptr<PictureWindow> screenWindow;
 
     std::vector<uint8_t> pixels;
     int capturedWidth = 0;
