@@ -462,7 +462,41 @@ void RenderSystem::BuildQueue(const Camera& camera, RenderQueue& queue)
     AddBlobShadows(camera, queue, view, bend);
     AddParticles(queue, view);
     AddTrails(queue, camera, view);
+    AddWorldCanvases(camera, queue, bend);
     queue.Build();
+}
+
+void RenderSystem::AddWorldCanvases(const Camera& camera, RenderQueue& queue, const BendParameters& bend)
+{
+    const std::vector<UISystem::WorldCanvasDraw>& canvases = UISystem::Instance().WorldCanvases();
+    if (canvases.empty())
+        return;
+    const std::array<Vector4, 6> planes = FrustumPlanes(camera.ViewProjectionMatrix());
+    const Vector3 eye = camera.GetTransform().Position();
+    const Vector3 forward = camera.GetTransform().Forward();
+    const float fogEnd = camera.fog ? std::max(camera.fogEnd, camera.fogStart) : INFINITY;
+    for (size_t k = 0; k < canvases.size(); ++k) {
+        const UISystem::WorldCanvasDraw& canvas = canvases[k];
+        const UIRect& r = canvas.planeRect;
+        Vector3 lo(INFINITY);
+        Vector3 hi(-INFINITY);
+        for (const Vector2 corner : {r.min, r.max, Vector2(r.min.x, r.max.y), Vector2(r.max.x, r.min.y)}) {
+            const Vector3 world(canvas.planeToWorld * Vector4(corner, 0.0f, 1.0f));
+            lo = glm::min(lo, world);
+            hi = glm::max(hi, world);
+        }
+        const Bounds bounds = BendBounds(Bounds::FromMinMax(lo, hi), bend);
+        if (!BoxInFrustum(planes, bounds) || DistanceToBox(eye, bounds) > fogEnd)
+            continue;
+        DrawItem item;
+        // After the particle systems: the draw loop tells the two kinds apart by the index.
+        item.custom = static_cast<int>(_framePartSystems.size() + k);
+        item.queue = WORLD_CANVAS_QUEUE;
+        item.transparent = true;
+        item.sortingOrder = canvas.sortingOrder;
+        item.depth = glm::dot(bounds.center - eye, forward);
+        queue.Add(item);
+    }
 }
 
 void RenderSystem::AddBlobShadows(const Camera& camera, RenderQueue& queue, const Matrix4& view,
@@ -688,7 +722,11 @@ void RenderSystem::RenderCamera(Camera& camera, bool first)
         }
         const DrawBatch& batch = batches[i];
         if (batch.custom >= 0) {
-            DrawParticles(*_framePartSystems[static_cast<size_t>(batch.custom)], frame);
+            const auto custom = static_cast<size_t>(batch.custom);
+            if (custom < _framePartSystems.size())
+                DrawParticles(*_framePartSystems[custom], frame);
+            else
+                DrawWorldCanvas(custom - _framePartSystems.size(), frame);
             continue;
         }
         const GpuHandle program = ProgramFor(*batch.material);
@@ -704,14 +742,8 @@ void RenderSystem::RenderCamera(Camera& camera, bool first)
         DrawSky(frame);
 }
 
-void RenderSystem::DrawInterface()
+void RenderSystem::SyncFontAtlas(const UIDrawList& list)
 {
-    const int width = Screen::Width();
-    const int height = Screen::Height();
-    const UIDrawList& list = UISystem::Instance().BuildDrawList(Vector2(static_cast<float>(width), static_cast<float>(height)));
-    _stats.interfaceQuads = static_cast<int>(list.quads.size());
-    if (list.quads.empty())
-        return;
     if (list.fontAtlas && list.fontAtlasWidth > 0 && list.fontAtlasHeight > 0 &&
         (list.fontAtlasVersion != _fontAtlasVersion || list.fontAtlas != _fontAtlasSource ||
          _fontAtlas.Width() != list.fontAtlasWidth || _fontAtlas.Height() != list.fontAtlasHeight)) {
@@ -723,6 +755,47 @@ void RenderSystem::DrawInterface()
             _fontAtlasSource = list.fontAtlas;
         }
     }
+}
+
+void RenderSystem::DrawWorldCanvas(size_t index, const FrameConstants& frame)
+{
+    const UISystem& ui = UISystem::Instance();
+    const UISystem::WorldCanvasDraw& canvas = ui.WorldCanvases()[index];
+    _worldUiBatcher.Build(ui.WorldDrawList().quads.data() + canvas.firstQuad, canvas.quadCount);
+    if (_worldUiBatcher.Batches().empty())
+        return;
+    const GpuHandle program = ProgramFor(*ShaderLibrary::Find("UI"), {"_WORLD_SPACE"});
+    if (!program)
+        return;
+    UseProgram(program, frame);
+    _device->SetUniform("uPlaneToWorld", canvas.planeToWorld);
+    // Over what is already there and hidden by what is nearer, but the boards themselves leave no depth.
+    PipelineState state;
+    state.blend = true;
+    state.srcBlend = BlendFactor::SrcAlpha;
+    state.dstBlend = BlendFactor::OneMinusSrcAlpha;
+    state.depthWrite = false;
+    state.depthTest = DepthTest::LessEqual;
+    state.cull = CullMode::Off;
+    _device->SetState(state);
+    _device->BindTexture(1, TextureHandle(_fontAtlas), "uFontAtlas");
+    const Mesh& quad = *Mesh::Builtin(MeshShape::Quad);
+    const GpuHandle quadHandle = MeshHandle(quad);
+    for (const UIBatcher::Batch& batch : _worldUiBatcher.Batches()) {
+        _device->BindTexture(0, TextureHandle(batch.texture ? *batch.texture : *Texture::White()), "uTexture");
+        Draw(quadHandle, &_worldUiBatcher.Instances()[static_cast<size_t>(batch.firstInstance) * UIBatcher::INSTANCE_FLOATS],
+             batch.instanceCount, InterfaceLayout(), quad.TriangleCount());
+    }
+    ++_stats.worldCanvases;
+}
+
+void RenderSystem::DrawInterface(const UIDrawList& list)
+{
+    const int width = Screen::Width();
+    const int height = Screen::Height();
+    _stats.interfaceQuads = static_cast<int>(list.quads.size());
+    if (list.quads.empty())
+        return;
     _uiBatcher.Build(list);
     if (_uiBatcher.Batches().empty())
         return;
@@ -765,6 +838,12 @@ void RenderSystem::RenderFrame()
     _currentProgram = 0;
     _currentMaterial = nullptr;
     CollectEffects();
+    // Both kinds of canvas are laid out together before anything is drawn: they bake their text into the same
+    // atlas, and it must not start over between the world's labels and the screen's.
+    UISystem& ui = UISystem::Instance();
+    const UIDrawList& interfaceList = ui.BuildDrawList(Vector2(static_cast<float>(width), static_cast<float>(height)));
+    if ((drawInterface && !interfaceList.quads.empty()) || !ui.WorldDrawList().quads.empty())
+        SyncFontAtlas(interfaceList);
 
     std::vector<Camera*> cameras;
     for (Camera* camera : _cameras)
@@ -781,7 +860,7 @@ void RenderSystem::RenderFrame()
         RenderCamera(*cameras[i], i == 0);
     _device->ResolveScene();
     if (drawInterface)
-        DrawInterface();
+        DrawInterface(interfaceList);
     _device->EndFrame();
 
     // Materials come and go (a renderer's own copies die with it): forget those not drawn for a while.

@@ -26,6 +26,7 @@ class Mesh;
 class ParticleSystem;
 class Renderer;
 class TrailRenderer;
+struct UIDrawList;
 
 /// What the last frame cost.
 struct RenderStats {
@@ -37,12 +38,13 @@ struct RenderStats {
     int blobShadows = 0;
     int particles = 0;
     int interfaceQuads = 0;
+    int worldCanvases = 0; // world-space canvases drawn (after culling), over all cameras
 };
 
 /// Draws the world at the end of each frame (the Render stage): for every camera, the opaque pass front to
-/// back, the sky behind it, blob shadows, then transparent things, particles and trails back to front, all
-/// bent by the world-bending controller, fogged into the sky gradient and drawn in instances; then the
-/// interface on top. Without a device (headless runs) it draws nothing and touches no GPU.
+/// back, the sky behind it, blob shadows, then transparent things, world-space canvases, particles and trails
+/// back to front, all bent by the world-bending controller, fogged into the sky gradient and drawn in
+/// instances; then the interface on top. Without a device (headless runs) it draws nothing and touches no GPU.
 class RenderSystem : public FrameSystem {
 public:
     static RenderSystem& Instance();
@@ -84,8 +86,10 @@ public:
     void SetGroundProbe(GroundProbe probe) { _groundProbe = std::move(probe); }
     /// Higher than this above the ground, an object casts no blob shadow; it fades out on the way up.
     float blobShadowMaxHeight = 8.0f;
-    /// Whether the interface is drawn after the world.
+    /// Whether the screen-space interface is drawn after the world (world-space canvases are part of the world).
     bool drawInterface = true;
+    /// Render queue of world-space canvases: with the transparent things, sorted by distance among them.
+    static constexpr int WORLD_CANVAS_QUEUE = 3000;
 
     /// The box around what `bounds` covers once bent (the bend grows with distance, so ends move most).
     static Bounds BendBounds(const Bounds& bounds, const BendParameters& bend);
@@ -126,7 +130,10 @@ private:
     void AddTrails(RenderQueue& queue, const Camera& camera, const Matrix4& view);
     void DrawParticles(const ParticleSystem& system, const FrameConstants& frame);
     void DrawSky(const FrameConstants& frame);
-    void DrawInterface();
+    void AddWorldCanvases(const Camera& camera, RenderQueue& queue, const BendParameters& bend);
+    void DrawWorldCanvas(size_t index, const FrameConstants& frame);
+    void SyncFontAtlas(const UIDrawList& list);
+    void DrawInterface(const UIDrawList& list);
 
     RenderDevice* _device = nullptr;
     std::vector<Renderer*> _renderers;
@@ -159,6 +166,7 @@ private:
     std::vector<float> _scratch;
     RenderQueue _queue;
     UIBatcher _uiBatcher;
+    UIBatcher _worldUiBatcher;
     Texture _fontAtlas{1, 1, TextureFormat::R8};
     const void* _fontAtlasSource = nullptr;
     uint32_t _fontAtlasVersion = UINT32_MAX;

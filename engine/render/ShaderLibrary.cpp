@@ -283,7 +283,8 @@ void main()
 }
 )GLSL";
 
-// Interface quads in window pixels (origin top left), one instance each.
+// Interface quads in window pixels (origin top left), one instance each. With _WORLD_SPACE the quads lie
+// in a world-space canvas's plane instead, which uPlaneToWorld places in the world before the bend.
 const char* UI_VERTEX = R"GLSL(
 layout(location = 0) in vec3 aPosition;
 layout(location = 4) in vec4 iRect;  // min x, min y, max x, max y
@@ -293,7 +294,12 @@ layout(location = 7) in vec4 iShape; // shape, corner radius, fill kind, fill am
 layout(location = 8) in vec4 iFill;  // fill origin, clockwise, texture mode, unused
 layout(location = 9) in vec4 iClip;  // clip rectangle, like iRect
 
+#ifdef _WORLD_SPACE
+uniform mat4 uPlaneToWorld;
+out float vFog;
+#else
 uniform vec2 uScreenSize;
+#endif
 
 out vec2 vLocal;
 out vec2 vPixel;
@@ -316,7 +322,13 @@ void main()
     vShape = iShape;
     vFill = iFill;
     vClip = iClip;
+#ifdef _WORLD_SPACE
+    vec3 bent = BendWorld((uPlaneToWorld * vec4(px, 0.0, 1.0)).xyz);
+    vFog = FogFactor(bent);
+    gl_Position = uViewProj * vec4(bent, 1.0);
+#else
     gl_Position = vec4(px.x / uScreenSize.x * 2.0 - 1.0, 1.0 - px.y / uScreenSize.y * 2.0, 0.0, 1.0);
+#endif
 }
 )GLSL";
 
@@ -329,6 +341,9 @@ flat in vec4 vRect;
 flat in vec4 vShape;
 flat in vec4 vFill;
 flat in vec4 vClip;
+#ifdef _WORLD_SPACE
+in float vFog;
+#endif
 
 uniform sampler2D uTexture;
 uniform sampler2D uFontAtlas;
@@ -350,12 +365,19 @@ void main()
         discard;
     vec2 size = vRect.zw - vRect.xy;
     vec2 p = (vLocal - 0.5) * size;
+    // Outlines are smoothed over one window pixel: that is one quad unit on the screen, any amount in the world.
+#ifdef _WORLD_SPACE
+    vec2 perPixel = fwidth(vPixel);
+    float edge = max(max(perPixel.x, perPixel.y), 1e-6);
+#else
+    float edge = 1.0;
+#endif
     float coverage = 1.0;
     int shape = int(vShape.x + 0.5);
     if (shape == 1)
-        coverage = clamp(0.5 - RoundedBox(p, size * 0.5, vShape.y), 0.0, 1.0);
+        coverage = clamp(0.5 - RoundedBox(p, size * 0.5, vShape.y) / edge, 0.0, 1.0);
     else if (shape == 2)
-        coverage = clamp(0.5 - (length(p) - min(size.x, size.y) * 0.5), 0.0, 1.0);
+        coverage = clamp(0.5 - (length(p) - min(size.x, size.y) * 0.5) / edge, 0.0, 1.0);
 
     int fill = int(vShape.z + 0.5);
     int origin = int(vFill.x + 0.5);
@@ -391,6 +413,9 @@ void main()
     color.a *= coverage;
     if (color.a <= 0.0)
         discard;
+#ifdef _WORLD_SPACE
+    color.rgb = ApplyFog(color.rgb, vFog);
+#endif
     fragColor = color;
 }
 )GLSL";
@@ -493,6 +518,7 @@ std::vector<ShaderInfo> MakeShaders()
     ShaderInfo ui;
     ui.name = "UI";
     ui.forMaterials = false;
+    ui.keywords = {"_WORLD_SPACE"};
     ui.vertexSource = UI_VERTEX;
     ui.fragmentSource = UI_FRAGMENT;
     shaders.push_back(ui);

@@ -8,10 +8,16 @@ namespace Engine {
 
 void UIBatcher::Build(const UIDrawList& list)
 {
+    Build(list.quads.data(), list.quads.size());
+}
+
+void UIBatcher::Build(const UIQuad* quads, size_t count)
+{
     _batches.clear();
     _instances.clear();
-    _instances.reserve(list.quads.size() * INSTANCE_FLOATS);
-    for (const UIQuad& q : list.quads) {
+    _instances.reserve(count * INSTANCE_FLOATS);
+    for (size_t i = 0; i < count; ++i) {
+        const UIQuad& q = quads[i];
         if (q.max.x <= q.min.x || q.max.y <= q.min.y || q.color.a <= 0.0f)
             continue;
         if (q.clipMax.x <= q.clipMin.x || q.clipMax.y <= q.clipMin.y)

@@ -9,6 +9,7 @@ namespace Engine {
 
 class Texture;
 struct UIDrawList;
+struct UIQuad;
 
 /// Turns the interface's draw list into instance records for the interface shader, in drawing order. Quads
 /// of plain colour, of text and of one picture all go in one call; a change of picture starts a new one.
@@ -23,6 +24,8 @@ public:
     };
 
     void Build(const UIDrawList& list);
+    /// A run of quads from a list (one world-space canvas's share).
+    void Build(const UIQuad* quads, size_t count);
 
     const std::vector<Batch>& Batches() const { return _batches; }
     const std::vector<float>& Instances() const { return _instances; }

@@ -2,10 +2,13 @@
 
 #include "engine/assets/TypeDescription.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace Engine {
 
@@ -13,7 +16,8 @@ QV_REGISTER_COMPONENT(Canvas)
 
 void Canvas::Describe(TypeDescription<Canvas>& d)
 {
-    d.Field("scaleMode", &Canvas::scaleMode)
+    d.Field("renderMode", &Canvas::renderMode)
+        .Field("scaleMode", &Canvas::scaleMode)
         .Field("referenceResolution", &Canvas::referenceResolution)
         .Field("screenMatchMode", &Canvas::screenMatchMode)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
@@ -23,7 +27,7 @@ void Canvas::Describe(TypeDescription<Canvas>& d)
 
 float Canvas::ScaleFactor(Vector2 screenPixels) const
 {
-    if (scaleMode == CanvasScaleMode::ConstantPixelSize)
+    if (IsWorldSpace() || scaleMode == CanvasScaleMode::ConstantPixelSize)
         return scaleFactor > 0.0f ? scaleFactor : 1.0f;
     const float refW = referenceResolution.x > 0.0f ? referenceResolution.x : REFERENCE_WIDTH;
     const float refH = referenceResolution.y > 0.0f ? referenceResolution.y : REFERENCE_HEIGHT;
@@ -49,19 +53,41 @@ float Canvas::ScaleFactor() const
 
 UIRect Canvas::CanvasRect(Vector2 screenPixels) const
 {
+    if (IsWorldSpace()) {
+        // The transform's origin is the rectangle's pivot; without a rectangle, the size a fresh one has.
+        const RectTransform* rect = GetComponent<RectTransform>();
+        const Vector2 size = rect ? glm::abs(rect->sizeDelta) : Vector2(100.0f);
+        const Vector2 pivot = rect ? rect->pivot : Vector2(0.5f);
+        return {-size * pivot, size * (Vector2(1.0f) - pivot)};
+    }
     return {Vector2(0.0f), screenPixels / ScaleFactor(screenPixels)};
 }
 
 Vector2 Canvas::CanvasToScreen(Vector2 canvasPoint, Vector2 screenPixels) const
 {
     const float s = ScaleFactor(screenPixels);
+    if (IsWorldSpace())
+        return {canvasPoint.x * s, -canvasPoint.y * s};
     return {canvasPoint.x * s, screenPixels.y - canvasPoint.y * s};
 }
 
 Vector2 Canvas::ScreenToCanvas(Vector2 screenPoint, Vector2 screenPixels) const
 {
     const float s = ScaleFactor(screenPixels);
+    if (IsWorldSpace())
+        return {screenPoint.x / s, -screenPoint.y / s};
     return {screenPoint.x / s, (screenPixels.y - screenPoint.y) / s};
+}
+
+Vector3 Canvas::CanvasToWorld(Vector2 canvasPoint) const
+{
+    return GetTransform().TransformPoint(Vector3(canvasPoint, 0.0f));
+}
+
+Matrix4 Canvas::PlaneToWorldMatrix() const
+{
+    const float s = ScaleFactor(Vector2(1.0f));
+    return GetTransform().LocalToWorldMatrix() * glm::scale(Matrix4(1.0f), Vector3(1.0f / s, -1.0f / s, 1.0f));
 }
 
 void Canvas::OnEnable()

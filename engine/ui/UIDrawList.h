@@ -13,7 +13,8 @@ class Texture;
 enum class UIShape : uint8_t { Rectangle, RoundedRectangle, Circle };
 enum class UIFill : uint8_t { None, Horizontal, Vertical, Radial360 };
 
-/// One screen-space quad of the interface, in window pixels with the origin at the top left.
+/// One quad of the interface, in pixels with the origin at the top left: window pixels for a screen canvas, the
+/// canvas's own drawing surface for a world canvas.
 /// uvMin is sampled at the `min` corner (top left) and uvMax at the `max` corner (bottom right), in image
 /// coordinates: v = 0 is a picture's top row, and for the font atlas its first row. Shape (a circle fits the
 /// short side), corner radius and fill are relative to the whole quad; the renderer cuts them out per pixel.
@@ -32,7 +33,7 @@ struct UIQuad {
     int fillOrigin = 0;               // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top;
                                       // radial: 0 bottom, 1 right, 2 top, 3 left
     bool fillClockwise = true;        // radial only, as seen on screen
-    Vector2 clipMin{-1e9f};           // scissor rectangle in window pixels
+    Vector2 clipMin{-1e9f};           // scissor rectangle, same pixels as the quad
     Vector2 clipMax{1e9f};
 };
 

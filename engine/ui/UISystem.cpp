@@ -124,34 +124,76 @@ void UISystem::Visit(const GameObject& object, const Canvas& canvas, Vector2 scr
         Visit(child->GetGameObject(), canvas, screenPixels, false, here, out);
 }
 
+void UISystem::CollectCanvas(const Canvas& canvas, Vector2 screenPixels, std::vector<Element>& out) const
+{
+    WalkState root;
+    root.layout = {canvas.CanvasRect(screenPixels), Vector2(1.0f)};
+    Visit(canvas.GetGameObject(), canvas, screenPixels, true, root, out);
+}
+
 std::vector<UISystem::Element> UISystem::CollectElements(Vector2 screenPixels) const
 {
     std::vector<Element> out;
-    for (const Canvas* canvas : SortedCanvases()) {
-        WalkState root;
-        root.layout = {canvas->CanvasRect(screenPixels), Vector2(1.0f)};
-        Visit(canvas->GetGameObject(), *canvas, screenPixels, true, root, out);
-    }
+    for (const Canvas* canvas : SortedCanvases())
+        if (!canvas->IsWorldSpace())
+            CollectCanvas(*canvas, screenPixels, out);
     return out;
 }
 
+namespace {
+
+/// Appends the quads of the elements, leaving out those nobody would see.
+void EmitElements(const std::vector<UISystem::Element>& elements, std::vector<UIQuad>& quads)
+{
+    for (const UISystem::Element& element : elements) {
+        if (element.placement.clip.Width() <= 0.0f || element.placement.clip.Height() <= 0.0f)
+            continue;
+        const size_t first = quads.size();
+        element.graphic->Emit(element.placement, quads);
+        quads.erase(std::remove_if(quads.begin() + static_cast<std::ptrdiff_t>(first), quads.end(),
+                                   [](const UIQuad& q) { return q.color.a <= 0.0f; }),
+                    quads.end());
+    }
+}
+
+} // namespace
+
 const UIDrawList& UISystem::BuildDrawList(Vector2 screenPixels)
 {
-    const std::vector<Element> elements = CollectElements(screenPixels);
+    struct WorldCanvas {
+        const Canvas* canvas;
+        std::vector<Element> elements;
+    };
+    std::vector<Element> elements;
+    std::vector<WorldCanvas> world;
+    for (const Canvas* canvas : SortedCanvases()) {
+        if (canvas->IsWorldSpace()) {
+            world.push_back({canvas, {}});
+            CollectCanvas(*canvas, screenPixels, world.back().elements);
+        } else {
+            CollectCanvas(*canvas, screenPixels, elements);
+        }
+    }
     // An atlas that had to start over mid-frame invalidates the text quads made before: lay out once more.
     for (int attempt = 0;; ++attempt) {
         const uint32_t resets = _atlas.ResetCount();
         _drawList.quads.clear();
-        for (const Element& element : elements) {
-            if (element.placement.clip.Width() <= 0.0f || element.placement.clip.Height() <= 0.0f)
-                continue;
-            const size_t first = _drawList.quads.size();
-            element.graphic->Emit(element.placement, _drawList.quads);
-            // Quads nobody would see are left out.
-            auto& quads = _drawList.quads;
-            quads.erase(std::remove_if(quads.begin() + static_cast<std::ptrdiff_t>(first), quads.end(),
-                                       [](const UIQuad& q) { return q.color.a <= 0.0f; }),
-                        quads.end());
+        EmitElements(elements, _drawList.quads);
+        _worldDrawList.quads.clear();
+        _worldCanvases.clear();
+        for (const WorldCanvas& entry : world) {
+            WorldCanvasDraw draw;
+            draw.canvas = entry.canvas;
+            draw.planeToWorld = entry.canvas->PlaneToWorldMatrix();
+            const UIRect area = entry.canvas->CanvasRect(screenPixels);
+            draw.planeRect = UIRect::FromCorners(entry.canvas->CanvasToScreen(area.min, screenPixels),
+                                                 entry.canvas->CanvasToScreen(area.max, screenPixels));
+            draw.sortingOrder = entry.canvas->sortingOrder;
+            draw.firstQuad = _worldDrawList.quads.size();
+            EmitElements(entry.elements, _worldDrawList.quads);
+            draw.quadCount = _worldDrawList.quads.size() - draw.firstQuad;
+            if (draw.quadCount > 0)
+                _worldCanvases.push_back(draw);
         }
         if (_atlas.ResetCount() == resets)
             break;
@@ -162,19 +204,32 @@ const UIDrawList& UISystem::BuildDrawList(Vector2 screenPixels)
                            std::to_string(_atlas.MaxSize()) + " pixels square); text is not drawn");
             _atlasOverflowReported = true;
             std::erase_if(_drawList.quads, [](const UIQuad& q) { return q.fontAtlas; });
+            std::vector<UIQuad> kept;
+            for (WorldCanvasDraw& draw : _worldCanvases) {
+                const size_t first = kept.size();
+                for (size_t i = draw.firstQuad; i < draw.firstQuad + draw.quadCount; ++i)
+                    if (!_worldDrawList.quads[i].fontAtlas)
+                        kept.push_back(_worldDrawList.quads[i]);
+                draw.firstQuad = first;
+                draw.quadCount = kept.size() - first;
+            }
+            _worldDrawList.quads = std::move(kept);
+            std::erase_if(_worldCanvases, [](const WorldCanvasDraw& draw) { return draw.quadCount == 0; });
             break;
         }
     }
     const Vector2 atlasSize(static_cast<float>(_atlas.Width()), static_cast<float>(_atlas.Height()));
-    for (UIQuad& quad : _drawList.quads)
-        if (quad.fontAtlas) {
-            quad.uvMin /= atlasSize;
-            quad.uvMax /= atlasSize;
-        }
-    _drawList.fontAtlas = &_atlas.Pixels();
-    _drawList.fontAtlasWidth = _atlas.Width();
-    _drawList.fontAtlasHeight = _atlas.Height();
-    _drawList.fontAtlasVersion = _atlas.Version();
+    for (UIDrawList* list : {&_drawList, &_worldDrawList}) {
+        for (UIQuad& quad : list->quads)
+            if (quad.fontAtlas) {
+                quad.uvMin /= atlasSize;
+                quad.uvMax /= atlasSize;
+            }
+        list->fontAtlas = &_atlas.Pixels();
+        list->fontAtlasWidth = _atlas.Width();
+        list->fontAtlasHeight = _atlas.Height();
+        list->fontAtlasVersion = _atlas.Version();
+    }
     return _drawList;
 }
 
@@ -244,6 +299,8 @@ void UISystem::OnEngineReset()
     _canvases.clear();
     _buttons.clear();
     _drawList.quads.clear();
+    _worldDrawList.quads.clear();
+    _worldCanvases.clear();
     _atlasOverflowReported = false;
 }
 

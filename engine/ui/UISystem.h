@@ -16,18 +16,35 @@ class Canvas;
 class GameObject;
 enum class ButtonShortcut : uint8_t;
 
-/// Walks the interface: lays out the canvases, builds the renderer's draw list and answers pointer hits.
+/// Walks the interface: lays out the canvases, builds the renderer's draw lists and answers pointer hits.
 /// Drawing and hit testing share the walk but nothing else, so menus can be pressed in tests without a GPU.
 /// In the Input stage (after the input router) it brings every button's tint up to date.
+/// World-space canvases are drawn by the renderer with the scene, from a list of their own, and are never hit.
 class UISystem : public FrameSystem {
 public:
     static constexpr int SYSTEM_ORDER = -80; // Input stage: after Input and GestureSystem
 
     static UISystem& Instance();
 
-    /// Every active canvas (lowest sorting order first, ties by creation), its objects in hierarchy order
-    /// (parents before children, siblings in order), as quads in window pixels. Valid until the next call.
+    /// Every active screen-space canvas (lowest sorting order first, ties by creation), its objects in
+    /// hierarchy order (parents before children, siblings in order), as quads in window pixels. Valid until
+    /// the next call, which also rebuilds the world-space canvases' list (WorldDrawList) from the same atlas.
     const UIDrawList& BuildDrawList(Vector2 screenPixels);
+
+    /// One world-space canvas of the last BuildDrawList: its quads, in its drawing plane, are
+    /// WorldDrawList().quads[firstQuad, firstQuad + quadCount).
+    struct WorldCanvasDraw {
+        const Canvas* canvas = nullptr; // valid for the frame the list was built in
+        Matrix4 planeToWorld{1.0f};     // Canvas::PlaneToWorldMatrix
+        UIRect planeRect;               // the canvas's area in its plane, for culling
+        int sortingOrder = 0;
+        size_t firstQuad = 0;
+        size_t quadCount = 0;
+    };
+    /// The quads of all world-space canvases (each in its own plane) and the atlas they sample.
+    const UIDrawList& WorldDrawList() const { return _worldDrawList; }
+    /// The world-space canvases that have something to draw, by sorting order, then creation.
+    const std::vector<WorldCanvasDraw>& WorldCanvases() const { return _worldCanvases; }
 
     /// A graphic as the walk placed it.
     struct Element {
@@ -35,7 +52,7 @@ public:
         GraphicPlacement placement;
         bool blocksRaycasts = true;
     };
-    /// Every enabled graphic under an active canvas, in drawing order.
+    /// Every enabled graphic under an active screen-space canvas, in drawing order.
     std::vector<Element> CollectElements(Vector2 screenPixels) const;
 
     /// The topmost graphic taking pointer hits at a window point (origin top left), or nullptr.
@@ -47,7 +64,7 @@ public:
     /// The topmost interactable button with this shortcut whose centre a press would reach, or nullptr.
     Button* FindShortcutButton(ButtonShortcut shortcut) const;
 
-    /// Active and enabled canvases in drawing order.
+    /// Active and enabled canvases (both kinds) by sorting order, then creation: how the screen-space ones draw.
     std::vector<Canvas*> SortedCanvases() const;
     /// The glyph atlas that text quads sample.
     FontAtlas& Atlas() { return _atlas; }
@@ -66,12 +83,15 @@ private:
     UISystem();
     void Visit(const GameObject& object, const Canvas& canvas, Vector2 screenPixels, bool isRoot,
                const WalkState& parent, std::vector<Element>& out) const;
+    void CollectCanvas(const Canvas& canvas, Vector2 screenPixels, std::vector<Element>& out) const;
     static Graphic* Raycast(const std::vector<Element>& elements, Vector2 screenPoint);
     static Button* ButtonFor(Graphic* hit);
 
     std::vector<Ref<Canvas>> _canvases;
     std::vector<Ref<Button>> _buttons;
     UIDrawList _drawList;
+    UIDrawList _worldDrawList;
+    std::vector<WorldCanvasDraw> _worldCanvases;
     FontAtlas _atlas;
     bool _atlasOverflowReported = false;
 };
