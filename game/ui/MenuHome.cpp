@@ -2,6 +2,7 @@
 
 #include "game/core/DataManager.h"
 #include "game/core/Game.h"
+#include "game/progression/MenuSkins.h"
 #include "game/services/NoInternetManager.h"
 #include "game/services/QVManager.h"
 #include "game/services/SettingManager.h"
@@ -21,6 +22,7 @@ void MenuHome::Describe(Engine::TypeDescription<MenuHome>& d)
 {
     d.Field("bPlay", &MenuHome::bPlay)
         .Field("bSetting", &MenuHome::bSetting)
+        .Field("bSkins", &MenuHome::bSkins)
         .Field("tLevel", &MenuHome::tLevel)
         .Method("Init", &MenuHome::Init);
 }
@@ -34,6 +36,7 @@ void MenuHome::OnStart()
 {
     bPlay->onClick.Subscribe(this, [this] { OnPlay(); });
     bSetting->onClick.Subscribe(this, [this] { OnSetting(); });
+    bSkins->onClick.Subscribe(this, [this] { OnSkins(); });
 }
 
 void MenuHome::Init()
@@ -60,6 +63,19 @@ void MenuHome::OnSetting()
     // Settings are not a navigation: no interstitial.
     if (GameUtils::SettingManager* settings = QVMANAGER ? QVMANAGER->settingManager.Get() : nullptr)
         settings->Show();
+}
+
+void MenuHome::OnSkins()
+{
+    // The shop opens over this screen, which stays up underneath.
+    MenuNavigation::ThroughInterstitial([] {
+        AMenu* shop = GAME->menuSkins.Get();
+        if (!shop)
+            return;
+        shop->Display();
+        if (auto* skins = dynamic_cast<MenuSkins*>(shop))
+            skins->UpdateGem();
+    });
 }
 
 } // namespace Quorvel

@@ -13,14 +13,15 @@ class Text;
 
 namespace Quorvel {
 
-/// The home screen between level attempts: the level about to be played, the play button and the settings
-/// button. (The diamond count is the score counter at the top of the screen, which every screen shows.)
+/// The home screen between level attempts: the level about to be played, the play button, the settings
+/// button and the skin shop's button. (The diamond count is the score counter at the top of the screen, which every screen shows.)
 class MenuHome final : public AMenu {
     QV_COMPONENT(MenuHome, AMenu)
 public:
     // Controls of the screen, set in the scene.
     Engine::Ref<Engine::Button> bPlay;
     Engine::Ref<Engine::Button> bSetting;
+    Engine::Ref<Engine::Button> bSkins;
     Engine::Ref<Engine::Text> tLevel; // "LEVEL 3"
 
     /// Prepares the screen for the coming attempt; the game calls it on every return home, after the level has
@@ -39,6 +40,7 @@ protected:
 private:
     void OnPlay();
     void OnSetting();
+    void OnSkins();
 };
 
 } // namespace Quorvel

@@ -1,12 +1,15 @@
 // The game as a player sees it, drawn on the machine's GL (Mesa's software renderer under Xvfb): the home screen
-// of the main scene, then a frame of the run after the play button was pressed through the input path. The
-// pictures are kept next to the test program (game-home.png, game-running.png). Skipped where no GL window opens.
+// of the main scene, then a frame of the run after the play button was pressed through the input path, and the
+// skin shop opened from the home screen. The pictures are kept next to the test program (game-home.png,
+// game-running.png, game-shop.png). Skipped where no GL window opens.
 #include "support/PictureWindow.h"
 #include "game/services/FrameworkFixture.h"
 
 #include "game/core/Game.h"
 #include "game/player/Character.h"
 #include "game/player/Player.h"
+#include "game/progression/MenuSkins.h"
+#include "game/progression/MenuSkinsButton.h"
 #include "game/ui/MenuHome.h"
 
 #include "engine/assets/SceneLoader.h"
@@ -16,6 +19,7 @@
 #include "engine/platform/Screenshot.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
 #include <gtest/gtest.h>
@@ -106,4 +110,47 @@ TEST_F(GamePictureTest, TheHomeScreenThenARunningFrame)
     const Rgb track = At({WIDTH * 0.5f, HEIGHT * 0.92f});
     EXPECT_TRUE(track.r > 180 && track.r > track.b + 30) << "the warm track under the runner: " << track.r << ","
                                                            << track.g << "," << track.b;
+}
+
+TEST_F(GamePictureTest, TheShopShowsACardPerCharacterWithItsPortrait)
+{
+    std::string error;
+    ASSERT_TRUE(Engine::SceneLoader::LoadSceneChecked("Scenes/Main", error)) << error;
+    scene.StepFrames(3);
+    auto* home = dynamic_cast<MenuHome*>(QVBehaviour::GAME->menuHome.Get());
+    ASSERT_NE(home, nullptr);
+    const Engine::Vector2 screen(WIDTH, HEIGHT);
+    const Engine::Vector2 shopButton = home->bSkins->GetComponent<Engine::RectTransform>()->ScreenRect(screen).Center();
+    Engine::Input::Instance().PushPointer({0, Engine::PointerPhase::Down, shopButton});
+    scene.Step();
+    Engine::Input::Instance().PushPointer({0, Engine::PointerPhase::Up, shopButton});
+    scene.StepFrames(3);
+    auto* shop = dynamic_cast<MenuSkins*>(QVBehaviour::GAME->menuSkins.Get());
+    ASSERT_NE(shop, nullptr);
+    ASSERT_TRUE(shop->GetGameObject().ActiveInHierarchy());
+    Capture("game-shop.png");
+
+    const std::vector<MenuSkinsButton*> buttons = shop->GetMenuSkinsButtons();
+    ASSERT_FALSE(buttons.empty());
+    // The picked character's card is gold around its portrait; a locked one is greyed.
+    auto cardCorner = [&](MenuSkinsButton* button) {
+        const Engine::UIRect card = button->iButton->GetComponent<Engine::RectTransform>()->ScreenRect(screen);
+        return At({card.min.x + 30.0f, card.Center().y});
+    };
+    const Rgb picked = cardCorner(buttons.front());
+    EXPECT_TRUE(picked.r > 200 && picked.g > 170 && picked.b < 140) << "gold: " << picked.r << "," << picked.g << ","
+                                                                   << picked.b;
+    const Rgb locked = cardCorner(buttons.back());
+    EXPECT_TRUE(locked.r > 180 && locked.b > 180 && locked.b - locked.r < 40) << "grey: " << locked.r << ","
+                                                                              << locked.g << "," << locked.b;
+    // Each portrait covers the middle of its card with something other than the card and its halo.
+    for (MenuSkinsButton* button : buttons) {
+        const Engine::UIRect icon = button->iIcon->GetComponent<Engine::RectTransform>()->ScreenRect(screen);
+        int differing = 0;
+        for (int i = 0; i < 9; ++i) {
+            const Rgb c = At({icon.min.x + icon.Width() * (0.3f + 0.05f * i), icon.Center().y});
+            differing += (c.r + c.g + c.b) < 600;
+        }
+        EXPECT_GE(differing, 3) << "a portrait on the card of " << button->GetGameObject().Name();
+    }
 }

@@ -1,0 +1,7 @@
+#include "game/progression/Shortcut.h"
+
+namespace Quorvel {
+
+QV_REGISTER_COMPONENT(Shortcut)
+
+} // namespace Quorvel
