@@ -1,18 +1,22 @@
 // The game as a player sees it, drawn on the machine's GL (Mesa's software renderer under Xvfb): the home screen
 // of the main scene, then a frame of the run after the play button was pressed through the input path, and the
-// skin shop opened from the home screen. The pictures are kept next to the test program (game-home.png,
-// game-running.png, game-shop.png). Skipped where no GL window opens.
+// skin shop opened from the home screen, and a breaker smashing a diamond wall. The pictures are kept next to the
+// test program (game-home.png, game-running.png, game-shop.png, game-wall.png). Skipped where no GL window opens.
 #include "support/PictureWindow.h"
 #include "game/services/FrameworkFixture.h"
 
 #include "game/core/Game.h"
+#include "game/core/Score.h"
+#include "game/obstacles/BreakableObject.h"
 #include "game/player/Character.h"
 #include "game/player/Player.h"
 #include "game/progression/MenuSkins.h"
 #include "game/progression/MenuSkinsButton.h"
 #include "game/ui/MenuHome.h"
 
+#include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
+#include "engine/assets/Template.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/platform/ImageFile.h"
@@ -153,4 +157,33 @@ TEST_F(GamePictureTest, TheShopShowsACardPerCharacterWithItsPortrait)
         }
         EXPECT_GE(differing, 3) << "a portrait on the card of " << button->GetGameObject().Name();
     }
+}
+
+TEST_F(GamePictureTest, ABreakerSmashesADiamondWallIntoFlyingPieces)
+{
+    std::string error;
+    ASSERT_TRUE(Engine::SceneLoader::LoadSceneChecked("Scenes/Main", error)) << error;
+    scene.StepFrames(3);
+    QVBehaviour::GAME->SetState(Game::States::Playing);
+    Character& runner = *QVBehaviour::PLAYER->GetCurrentCharacter();
+    runner.breaker = true;
+    // A wall in the runner's lane a little ahead, on the map so it goes with the level.
+    std::shared_ptr<Engine::Template> wall = Engine::Resources::Load<Engine::Template>("Prefabs/Breakables/DiamondWall");
+    ASSERT_NE(wall, nullptr);
+    const Engine::Vector3 at = runner.GetTransform().Position() + Engine::Vector3(0.0f, 0.0f, 9.0f);
+    Engine::GameObject* placed = wall->Instantiate(at, Engine::Quaternion(1, 0, 0, 0),
+                                                   &QVBehaviour::GAME->GetTransform());
+    auto* breakable = placed->GetComponent<BreakableObject>();
+    ASSERT_NE(breakable, nullptr);
+    const int diamonds = Score::Instance()->GetScore();
+
+    // Half a second after the smash: the pieces are in the air.
+    for (int i = 0; i < 240 && !breakable->IsActivated(); ++i)
+        scene.Step();
+    ASSERT_TRUE(breakable->IsActivated());
+    scene.StepFrames(20);
+    Capture("game-wall.png");
+    EXPECT_EQ(QVBehaviour::GAME->GetState(), Game::States::Playing) << "the breaker runs on";
+    EXPECT_EQ(Score::Instance()->GetScore(), diamonds + 5) << "the wall paid its diamonds";
+    EXPECT_FALSE(breakable->fractureMesh->ActiveSelf()) << "the whole wall is gone";
 }
