@@ -1,9 +1,12 @@
 #include "game/ui/MenuGame.h"
 
+#include "game/core/DataManager.h"
 #include "game/core/Game.h"
+#include "game/ui/MenuHome.h"
 #include "game/ui/MenuNavigation.h"
 
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 
 namespace Quorvel {
 
@@ -11,7 +14,14 @@ QV_REGISTER_COMPONENT(MenuGame)
 
 void MenuGame::Describe(Engine::TypeDescription<MenuGame>& d)
 {
-    d.Field("bBack", &MenuGame::bBack);
+    d.Field("bBack", &MenuGame::bBack).Field("tLevel", &MenuGame::tLevel);
+}
+
+void MenuGame::OnEnable()
+{
+    // Shown as each run starts; the saved level only moves on at a win, after this overlay has gone.
+    if (tLevel && DATAMANAGER)
+        tLevel->SetText(MenuHome::LevelLabel(DATAMANAGER->GetLevel()));
 }
 
 void MenuGame::OnStart()

@@ -143,6 +143,13 @@ TEST_F(MenuTest, TheHomeScreenShowsTheLevelToPlayAndTheDiamonds)
     }
 }
 
+TEST_F(MenuTest, TheRunningLevelShowsItsNumber)
+{
+    Load(4);
+    Play();
+    EXPECT_EQ(Label(InGame().tLevel.Get()), "LEVEL 4");
+}
+
 TEST_F(MenuTest, TheFirstNavigationNeverShowsAnAdAndChangesTheStateInItsFrame)
 {
     Load();
