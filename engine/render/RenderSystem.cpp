@@ -770,23 +770,28 @@ void RenderSystem::DrawWorldCanvas(size_t index, const FrameConstants& frame)
     UseProgram(program, frame);
     _device->SetUniform("uPlaneToWorld", canvas.planeToWorld);
     // Over what is already there and hidden by what is nearer, but the boards themselves leave no depth.
+    DrawInterfaceBatches(_worldUiBatcher, DepthTest::LessEqual);
+    ++_stats.worldCanvases;
+}
+
+void RenderSystem::DrawInterfaceBatches(const UIBatcher& batcher, DepthTest depthTest)
+{
     PipelineState state;
     state.blend = true;
     state.srcBlend = BlendFactor::SrcAlpha;
     state.dstBlend = BlendFactor::OneMinusSrcAlpha;
     state.depthWrite = false;
-    state.depthTest = DepthTest::LessEqual;
+    state.depthTest = depthTest;
     state.cull = CullMode::Off;
     _device->SetState(state);
     _device->BindTexture(1, TextureHandle(_fontAtlas), "uFontAtlas");
     const Mesh& quad = *Mesh::Builtin(MeshShape::Quad);
     const GpuHandle quadHandle = MeshHandle(quad);
-    for (const UIBatcher::Batch& batch : _worldUiBatcher.Batches()) {
+    for (const UIBatcher::Batch& batch : batcher.Batches()) {
         _device->BindTexture(0, TextureHandle(batch.texture ? *batch.texture : *Texture::White()), "uTexture");
-        Draw(quadHandle, &_worldUiBatcher.Instances()[static_cast<size_t>(batch.firstInstance) * UIBatcher::INSTANCE_FLOATS],
+        Draw(quadHandle, &batcher.Instances()[static_cast<size_t>(batch.firstInstance) * UIBatcher::INSTANCE_FLOATS],
              batch.instanceCount, InterfaceLayout(), quad.TriangleCount());
     }
-    ++_stats.worldCanvases;
 }
 
 void RenderSystem::DrawInterface(const UIDrawList& list)
@@ -807,22 +812,7 @@ void RenderSystem::DrawInterface(const UIDrawList& list)
     _currentProgram = program;
     _currentMaterial = nullptr;
     _device->SetUniform("uScreenSize", Vector2(static_cast<float>(width), static_cast<float>(height)));
-    PipelineState state;
-    state.blend = true;
-    state.srcBlend = BlendFactor::SrcAlpha;
-    state.dstBlend = BlendFactor::OneMinusSrcAlpha;
-    state.depthWrite = false;
-    state.depthTest = DepthTest::Off;
-    state.cull = CullMode::Off;
-    _device->SetState(state);
-    _device->BindTexture(1, TextureHandle(_fontAtlas), "uFontAtlas");
-    const Mesh& quad = *Mesh::Builtin(MeshShape::Quad);
-    const GpuHandle quadHandle = MeshHandle(quad);
-    for (const UIBatcher::Batch& batch : _uiBatcher.Batches()) {
-        _device->BindTexture(0, TextureHandle(batch.texture ? *batch.texture : *Texture::White()), "uTexture");
-        Draw(quadHandle, &_uiBatcher.Instances()[static_cast<size_t>(batch.firstInstance) * UIBatcher::INSTANCE_FLOATS],
-             batch.instanceCount, InterfaceLayout(), quad.TriangleCount());
-    }
+    DrawInterfaceBatches(_uiBatcher, DepthTest::Off);
 }
 
 void RenderSystem::RenderFrame()

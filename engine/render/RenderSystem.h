@@ -134,6 +134,8 @@ private:
     void DrawWorldCanvas(size_t index, const FrameConstants& frame);
     void SyncFontAtlas(const UIDrawList& list);
     void DrawInterface(const UIDrawList& list);
+    /// The batches blended over the frame, with the font atlas bound; the caller has set program and uniforms.
+    void DrawInterfaceBatches(const UIBatcher& batcher, DepthTest depthTest);
 
     RenderDevice* _device = nullptr;
     std::vector<Renderer*> _renderers;
