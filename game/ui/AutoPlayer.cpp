@@ -3,6 +3,12 @@
 #include "game/core/DataManager.h"
 #include "game/core/Map.h"
 #include "game/core/Score.h"
+#include "game/obstacles/Ice.h"
+#include "game/obstacles/ObstacleFall.h"
+#include "game/obstacles/ObstacleMove.h"
+#include "game/obstacles/ObstacleRotate.h"
+#include "game/obstacles/ObstacleSwing.h"
+#include "game/pickups/Diamond.h"
 #include "game/player/Character.h"
 #include "game/player/Player.h"
 #include "game/services/GdprManager.h"
@@ -20,6 +26,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
@@ -55,6 +62,51 @@ constexpr float LATE_MOVE_COST = 0.04f; // per row ahead
 constexpr float FINGER_HEIGHT = 0.72f; // of the screen height, from the top
 constexpr float FINGER_MARGIN = 0.08f; // of the screen width, on each side
 constexpr double PRESS_AGAIN_AFTER = 2.0; // real seconds before a press that led nowhere is repeated
+
+// Moving obstacles.
+constexpr float RISK_COST = 2.0f;        // per row passed inside the safe room of a moving obstacle
+constexpr float NEAR_COST = 0.6f;        // per row inside the wide room
+constexpr double HISTORY_SECONDS = 14.0; // poses kept; the slowest obstacle repeats well within it
+constexpr double MIN_PERIOD = 0.5;
+constexpr double SEARCH_WINDOW = 1.0;    // the motion matched against earlier motion, at least
+constexpr double MAX_SEARCH_WINDOW = 3.0;
+constexpr float MIN_TRAVEL = 0.5f;       // a window must hold this much motion to be told apart from a rest
+constexpr float MATCH = 0.15f;           // mean distance, units, of poses that count as the same (a crusher trembles)
+constexpr double START_SKIP = 1.2;       // an obstacle's first moves may differ from its round
+constexpr double REFINE_SPAN = 0.3;      // seconds past the first fitting lag where the round may lie
+constexpr double CHECK_WINDOW = 4.0;     // the latest motion a known round must keep fitting
+constexpr double SEARCH_EVERY = 0.5;     // game seconds between two searches or checks of one obstacle
+constexpr float WATCH_AHEAD = 90.0f;     // obstacles further ahead than this are recorded but not searched yet
+constexpr float WATCH_BEHIND = 4.0f;     // obstacles this far behind the runner are done with
+// The runner's body when its template has no box to read it from.
+constexpr float BODY_HEIGHT = 1.7f;
+constexpr float BODY_HALF_WIDTH = 0.3f;
+constexpr float BODY_HALF_DEPTH = 0.25f;
+constexpr float BODY_ROOM_ABOVE = 0.1f;
+constexpr float BODY_ROOM_ALONG = 0.1f;  // beyond the half row a cell stands for
+
+/// Projection radius of a box with half axes `axes` on `axis`.
+float Radius(const Vector3 (&axes)[3], const Vector3& axis)
+{
+    return std::fabs(glm::dot(axes[0], axis)) + std::fabs(glm::dot(axes[1], axis)) + std::fabs(glm::dot(axes[2], axis));
+}
+
+/// Separating axes: two boxes (centre, half axes) overlap unless one of fifteen axes parts them.
+bool BoxesOverlap(const Vector3& ca, const Vector3 (&aa)[3], const Vector3& cb, const Vector3 (&ab)[3])
+{
+    const Vector3 d = cb - ca;
+    auto parts = [&](const Vector3& axis) {
+        return glm::dot(axis, axis) > 1e-12f && std::fabs(glm::dot(d, axis)) > Radius(aa, axis) + Radius(ab, axis);
+    };
+    for (int i = 0; i < 3; ++i)
+        if (parts(aa[i]) || parts(ab[i]))
+            return false;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (parts(glm::cross(aa[i], ab[j])))
+                return false;
+    return true;
+}
 
 } // namespace
 
@@ -102,6 +154,8 @@ void AutoPlayer::OnStateChange(Game::States state)
 
 void AutoPlayer::OnUpdate(float dt)
 {
+    // From the moment a map appears, in every state: its obstacles move while the home screen shows.
+    WatchMovers();
     // Real time: a full-screen ad stops the game's clock.
     const double now = Time::RealtimeSinceStartup();
     if (HandleOverlays(now)) {
@@ -204,23 +258,39 @@ float AutoPlayer::LaneX(int lane)
     return -Player::MAX_X + static_cast<float>(lane) * LANE_STEP;
 }
 
-bool AutoPlayer::IsClear(float x, float z, uint32_t groundMask)
+bool AutoPlayer::IsMoving(const Collider& collider)
+{
+    const GameObject& object = collider.GetGameObject();
+    return object.GetComponentInParent<ObstacleFall>() || object.GetComponentInParent<ObstacleMove>() ||
+           object.GetComponentInParent<ObstacleRotate>() || object.GetComponentInParent<ObstacleSwing>();
+}
+
+bool AutoPlayer::IsClear(float x, float z, uint32_t groundMask, bool heavy)
 {
     // Obstacles are solid colliders tagged "Obstacle"; the runner's own trigger and the finish are triggers.
     const uint32_t notGround = ~groundMask;
     for (Collider* collider : Physics::OverlapSphere(Vector3(x, OBSTACLE_HEIGHT, z), CLEARANCE, notGround,
                                                      QueryTriggerInteraction::Ignore))
-        if (collider->GetGameObject().CompareTag("Obstacle"))
+        if (collider->GetGameObject().CompareTag("Obstacle") && !IsMoving(*collider))
             return false;
-    // The runner falls where the ray under its centre finds nothing; look a little to each side too.
-    for (float side : {-GROUND_MARGIN, 0.0f, GROUND_MARGIN})
-        if (!Physics::Raycast(Vector3(x + side, GROUND_RAY_LIFT, z), Vector3(0.0f, -1.0f, 0.0f), GROUND_RAY_LENGTH,
-                              groundMask))
-            return false;
+    // Ice lies flat on the track: a heavy runner's feet crack it, so it is kept as far off as an obstacle.
+    if (heavy)
+        for (Collider* collider : Physics::OverlapSphere(Vector3(x, 0.0f, z), CLEARANCE, notGround,
+                                                         QueryTriggerInteraction::Ignore))
+            if (collider->GetGameObject().GetComponent<Ice>())
+                return false;
+    // The runner falls where the ray under its centre finds nothing; look a little to each side too, and over
+    // the stretch of track the cell stands for, since the runner slides across from one lane to the next
+    // between two rows.
+    for (float along : {-0.5f * ROW_STEP, 0.0f, 0.5f * ROW_STEP})
+        for (float side : {-GROUND_MARGIN, 0.0f, GROUND_MARGIN})
+            if (!Physics::Raycast(Vector3(x + side, GROUND_RAY_LIFT, z + along), Vector3(0.0f, -1.0f, 0.0f),
+                                  GROUND_RAY_LENGTH, groundMask))
+                return false;
     return true;
 }
 
-bool AutoPlayer::Cell(int lane, int row, uint32_t groundMask)
+bool AutoPlayer::Cell(int lane, int row, uint32_t groundMask, bool heavy)
 {
     const int index = row - _rowOrigin;
     if (index < 0)
@@ -230,7 +300,7 @@ bool AutoPlayer::Cell(int lane, int row, uint32_t groundMask)
         _cells.resize(needed, -1);
     int8_t& cell = _cells[static_cast<size_t>(index) * LANES + static_cast<size_t>(lane)];
     if (cell < 0)
-        cell = IsClear(LaneX(lane), static_cast<float>(row) * ROW_STEP, groundMask) ? 1 : 0;
+        cell = IsClear(LaneX(lane), static_cast<float>(row) * ROW_STEP, groundMask, heavy) ? 1 : 0;
     return cell == 1;
 }
 
@@ -240,11 +310,15 @@ void AutoPlayer::ResetCells(int firstRow)
     _rowOrigin = firstRow - ROWS_BEHIND;
     _cells.clear();
     _watched.clear();
+    _gems.clear();
     if (!GAME->map)
         return;
+    // The moving ones are watched apart, every frame; these are the ones that stand still unless pushed.
     for (Collider* collider : GAME->map->GetGameObject().GetComponentsInChildren<Collider>(true))
-        if (!collider->IsTrigger() && collider->GetGameObject().CompareTag("Obstacle"))
+        if (!collider->IsTrigger() && collider->GetGameObject().CompareTag("Obstacle") && !IsMoving(*collider))
             _watched.push_back({collider, collider->GetTransform().WorldVersion(), collider->Bounds()});
+    for (Diamond* diamond : GAME->map->GetGameObject().GetComponentsInChildren<Diamond>())
+        _gems.push_back({&diamond->GetGameObject(), diamond->GetTransform().Position()});
 }
 
 void AutoPlayer::RefreshMovedObstacles()
@@ -283,10 +357,11 @@ float AutoPlayer::PlanTarget(Character& runner)
     // Row 0 is the one at or just behind the runner: its clearance reaches back over the runner's heels.
     const int firstRow = static_cast<int>(std::floor(position.z / ROW_STEP));
     const ObjectId mapId = GAME->map ? GAME->map->GetGameObject().Id() : ObjectId{};
-    if (!(mapId == _mapId) || firstRow < _rowOrigin)
+    if (!(mapId == _mapId) || firstRow < _rowOrigin || runner.heavy != _cellsHeavy)
         ResetCells(firstRow);
     else
         RefreshMovedObstacles();
+    _cellsHeavy = runner.heavy;
     const uint32_t ground = runner.mask;
     // How many lanes a row further the plan may shift, at the runner's speed.
     const float speed = std::max(runner.speed, 0.1f);
@@ -300,7 +375,11 @@ float AutoPlayer::PlanTarget(Character& runner)
     auto at = [](int row, int lane) { return static_cast<size_t>(row * LANES + lane); };
     for (int row = 0; row <= ROWS_AHEAD; ++row)
         for (int lane = 0; lane < LANES; ++lane)
-            clear[at(row, lane)] = Cell(lane, firstRow + row, ground);
+            clear[at(row, lane)] = Cell(lane, firstRow + row, ground, runner.heavy);
+    std::vector<float> risk(cost.size(), 0.0f);
+    AddMovers(runner, firstRow, clear, risk);
+    std::vector<float> reward(cost.size(), 0.0f);
+    AddDiamonds(firstRow, reward);
     for (int lane = 0; lane < LANES; ++lane)
         if (clear[at(ROWS_AHEAD, lane)])
             cost[at(ROWS_AHEAD, lane)] = 0.0f;
@@ -341,7 +420,9 @@ float AutoPlayer::PlanTarget(Character& runner)
             const bool beside =
                 (lane > 0 && !clear[at(row, lane - 1)]) || (lane + 1 < LANES && !clear[at(row, lane + 1)]);
             cost[at(row, lane)] = best + (beside ? BESIDE_COST * ROW_STEP : 0.0f) +
-                                  EDGE_COST * ROW_STEP * std::fabs(LaneX(lane)) / Player::MAX_X;
+                                  risk[at(row, lane)] * ROW_STEP +
+                                  EDGE_COST * ROW_STEP * std::fabs(LaneX(lane)) / Player::MAX_X -
+                                  reward[at(row, lane)];
             way[at(row, lane)] = to;
         }
     }
@@ -380,6 +461,297 @@ float AutoPlayer::PlanTarget(Character& runner)
     if (way[at(0, lane)] >= 0)
         lane = way[at(0, lane)];
     return LaneX(lane);
+}
+
+void AutoPlayer::AddDiamonds(int firstRow, std::vector<float>& reward)
+{
+    // Collected ones are gone from the list as soon as they are on their way out.
+    std::erase_if(_gems, [](const Gem& gem) { return !gem.object || gem.object->IsDestroyRequested(); });
+    for (const Gem& gem : _gems) {
+        const int row = static_cast<int>(std::lround(gem.position.z / ROW_STEP)) - firstRow;
+        if (row < 1 || row > ROWS_AHEAD)
+            continue;
+        for (int lane = 0; lane < LANES; ++lane)
+            if (std::fabs(LaneX(lane) - gem.position.x) <= GEM_REACH)
+                reward[static_cast<size_t>(row * LANES + lane)] = GEM_VALUE;
+    }
+}
+
+AutoPlayer::Pose AutoPlayer::PoseOf(const Collider& collider, double time)
+{
+    Pose pose;
+    pose.time = time;
+    if (const auto* box = dynamic_cast<const BoxCollider*>(&collider)) {
+        const Matrix4& world = collider.GetTransform().LocalToWorldMatrix();
+        pose.centre = Vector3(world * Vector4(box->Center(), 1.0f));
+        const Vector3 half = glm::abs(box->Size()) * 0.5f;
+        for (int i = 0; i < 3; ++i) {
+            Vector4 axis(0.0f);
+            axis[i] = half[i];
+            pose.axes[i] = Vector3(world * axis);
+        }
+    } else {
+        const Bounds bounds = collider.Bounds();
+        pose.centre = bounds.center;
+        for (int i = 0; i < 3; ++i) {
+            pose.axes[i] = Vector3(0.0f);
+            pose.axes[i][i] = bounds.extents[i];
+        }
+    }
+    return pose;
+}
+
+const AutoPlayer::Pose& AutoPlayer::Nearest(const std::deque<Pose>& history, double time)
+{
+    auto after = std::lower_bound(history.begin(), history.end(), time,
+                                  [](const Pose& pose, double t) { return pose.time < t; });
+    if (after == history.end())
+        return history.back();
+    if (after != history.begin() && time - std::prev(after)->time < after->time - time)
+        return *std::prev(after);
+    return *after;
+}
+
+namespace {
+/// How far apart two poses are: the largest distance between their centres and their axes' ends.
+float Apart(const Vector3& ca, const Vector3 (&aa)[3], const Vector3& cb, const Vector3 (&ab)[3])
+{
+    float d = glm::distance(ca, cb);
+    for (int i = 0; i < 3; ++i)
+        d = std::max(d, glm::distance(ca + aa[i], cb + ab[i]));
+    return d;
+}
+} // namespace
+
+float AutoPlayer::Mismatch(const std::deque<Pose>& history, double lag, double from, double to, float giveUp)
+{
+    auto first = std::lower_bound(history.begin(), history.end(), from,
+                                  [](const Pose& pose, double t) { return pose.time < t; });
+    auto last = std::upper_bound(history.begin(), history.end(), to,
+                                 [](double t, const Pose& pose) { return t < pose.time; });
+    const auto count = std::distance(first, last);
+    if (count <= 0 || first->time - lag < history.front().time)
+        return std::numeric_limits<float>::infinity();
+    const float budget = giveUp * static_cast<float>(count);
+    float sum = 0.0f;
+    auto earlier = history.begin();
+    for (auto it = first; it != last; ++it) {
+        const double t = it->time - lag;
+        // Both run forward in time: walk the earlier one along to the pose nearest t.
+        while (std::next(earlier) != history.end() && std::next(earlier)->time <= t)
+            ++earlier;
+        auto nearest = earlier;
+        if (std::next(earlier) != history.end() && std::next(earlier)->time - t < t - earlier->time)
+            nearest = std::next(earlier);
+        sum += Apart(it->centre, it->axes, nearest->centre, nearest->axes);
+        if (sum >= budget)
+            return giveUp + 1.0f;
+    }
+    return sum / static_cast<float>(count);
+}
+
+void AutoPlayer::WatchMovers()
+{
+    Map* map = GAME ? GAME->map.Get() : nullptr;
+    const ObjectId mapId = map ? map->GetGameObject().Id() : ObjectId{};
+    if (!(mapId == _moversMap)) {
+        _moversMap = mapId;
+        _movers.clear();
+        if (map)
+            for (Collider* collider : map->GetGameObject().GetComponentsInChildren<Collider>(true))
+                if (!collider->IsTrigger() && collider->GetGameObject().CompareTag("Obstacle") && IsMoving(*collider)) {
+                    Mover mover;
+                    mover.collider = collider;
+                    _movers.push_back(std::move(mover));
+                }
+    }
+    const double now = Time::GameTime();
+    const Character* runner = PLAYER ? PLAYER->GetCurrentCharacter() : nullptr;
+    const float runnerZ = runner ? runner->GetTransform().Position().z : 0.0f;
+    for (Mover& mover : _movers) {
+        if (!mover.collider || (!mover.history.empty() && mover.history.back().time >= now))
+            continue;
+        if (!mover.history.empty() && mover.high.z < runnerZ - WATCH_BEHIND)
+            continue;
+        const Pose pose = PoseOf(*mover.collider, now);
+        Vector3 reach(0.0f);
+        for (const Vector3& axis : pose.axes)
+            reach += glm::abs(axis);
+        mover.low = mover.history.empty() ? pose.centre - reach : glm::min(mover.low, pose.centre - reach);
+        mover.high = mover.history.empty() ? pose.centre + reach : glm::max(mover.high, pose.centre + reach);
+        mover.history.push_back(pose);
+        while (mover.history.front().time < now - HISTORY_SECONDS)
+            mover.history.pop_front();
+        if (mover.low.z > runnerZ + WATCH_AHEAD)
+            continue;
+        if (mover.period <= 0.0f && now >= mover.nextSearch) {
+            mover.nextSearch = now + SEARCH_EVERY;
+            SearchPeriod(mover);
+        } else if (mover.period > 0.0f && now >= mover.nextCheck) {
+            mover.nextCheck = now + SEARCH_EVERY;
+            CheckPeriod(mover);
+        }
+    }
+}
+
+bool AutoPlayer::SearchPeriod(Mover& mover)
+{
+    const std::deque<Pose>& history = mover.history;
+    if (history.size() < 20)
+        return false;
+    const Pose& latest = history.back();
+    // The motion to match: the last second, stretched back until it holds some travel (a crusher rests for a
+    // second at a time, and one still stretch matches any other).
+    auto travel = [&](double from) {
+        float most = 0.0f;
+        for (auto it = history.rbegin(); it != history.rend() && it->time >= from; ++it)
+            most = std::max(most, Apart(it->centre, it->axes, latest.centre, latest.axes));
+        return most;
+    };
+    double window = SEARCH_WINDOW;
+    while (window < MAX_SEARCH_WINDOW && travel(latest.time - window) < MIN_TRAVEL)
+        window += 0.25;
+    if (travel(latest.time - window) < MIN_TRAVEL)
+        return false;
+    const double from = latest.time - window;
+    const double earliest = history.front().time + START_SKIP;
+    const double longest = from - earliest;
+    // About a frame: the lags tried are as fine as the poses recorded.
+    const double step =
+        std::max(1e-3, (latest.time - history.front().time) / static_cast<double>(history.size() - 1));
+    for (double lag = MIN_PERIOD; lag <= longest; lag += step) {
+        if (Mismatch(history, lag, from, latest.time, MATCH) >= MATCH)
+            continue;
+        // The first lag that fits the window: the round is there or a little later. Rests make the valley
+        // flat, so the best lag over everything seen since the start (several rounds' worth of rises and
+        // slams) decides, and it must fit that too.
+        double best = lag;
+        float bestError = MATCH;
+        for (double candidate = lag; candidate <= std::min(longest, lag + REFINE_SPAN); candidate += step) {
+            const float error = Mismatch(history, candidate, earliest + candidate, latest.time, bestError);
+            if (error < bestError) {
+                bestError = error;
+                best = candidate;
+            }
+        }
+        if (bestError < MATCH) {
+            mover.period = static_cast<float>(best);
+            return true;
+        }
+    }
+    return false;
+}
+
+void AutoPlayer::CheckPeriod(Mover& mover)
+{
+    // The rounds of a routine can run a frame long now and then: follow the best lag near the known one.
+    const std::deque<Pose>& history = mover.history;
+    const double to = history.back().time;
+    const double from = std::max(to - CHECK_WINDOW, history.front().time + mover.period);
+    const double step = std::max(1e-3, (to - history.front().time) / static_cast<double>(history.size() - 1));
+    double best = mover.period;
+    float bestError = Mismatch(history, best, from, to, MATCH);
+    for (int k = -3; k <= 3; ++k) {
+        const double lag = mover.period + k * step;
+        const float error = k == 0 ? bestError : Mismatch(history, lag, from, to, std::min(bestError, MATCH));
+        if (error < bestError) {
+            bestError = error;
+            best = lag;
+        }
+    }
+    if (bestError < MATCH) {
+        mover.period = static_cast<float>(best);
+        return;
+    }
+    // It no longer moves the way it did (a motion that changed, or one that was never the real round).
+    mover.period = 0.0f;
+    mover.nextSearch = to;
+}
+
+const AutoPlayer::Pose* AutoPlayer::Predict(const Mover& mover, double time) const
+{
+    if (mover.history.empty())
+        return nullptr;
+    const Pose& latest = mover.history.back();
+    if (time <= latest.time)
+        return &latest;
+    if (mover.period <= 0.0f)
+        return nullptr;
+    const double rounds = std::ceil((time - latest.time) / mover.period);
+    const double then = time - rounds * mover.period;
+    if (then < mover.history.front().time)
+        return nullptr;
+    return &Nearest(mover.history, then);
+}
+
+bool AutoPlayer::MoverBlocks(const Mover& mover, const Vector3& centre, const Vector3& half, double time,
+                             float slack) const
+{
+    const Vector3 body[3] = {Vector3(half.x, 0.0f, 0.0f), Vector3(0.0f, half.y, 0.0f), Vector3(0.0f, 0.0f, half.z)};
+    for (const float dt : {-slack, 0.0f, slack}) {
+        const Pose* pose = Predict(mover, time + dt);
+        if (!pose) {
+            // Not seen to repeat yet: anywhere it has been so far.
+            return glm::all(glm::lessThan(glm::abs(centre - (mover.low + mover.high) * 0.5f),
+                                          half + (mover.high - mover.low) * 0.5f));
+        }
+        if (BoxesOverlap(centre, body, pose->centre, pose->axes))
+            return true;
+    }
+    return false;
+}
+
+void AutoPlayer::AddMovers(const Character& runner, int firstRow, std::vector<bool>& clear,
+                           std::vector<float>& risk) const
+{
+    if (_movers.empty())
+        return;
+    // The runner's body, from its trigger box; a cell stands for half a row either side of its centre line.
+    float bodyY = BODY_HEIGHT * 0.5f;
+    Vector3 half(BODY_HALF_WIDTH, BODY_HEIGHT * 0.5f, BODY_HALF_DEPTH);
+    if (const auto* box = runner.GetComponent<BoxCollider>()) {
+        const Vector3 scale = runner.GetTransform().LossyScale();
+        bodyY = box->Center().y * scale.y;
+        half = glm::abs(box->Size() * scale) * 0.5f;
+    }
+    half += Vector3(0.0f, BODY_ROOM_ABOVE, ROW_STEP * 0.5f + BODY_ROOM_ALONG);
+    const Vector3 must = half + Vector3(MOVER_MARGIN, 0.0f, 0.0f);
+    const Vector3 safe = half + Vector3(MOVER_SAFE_MARGIN, 0.0f, 0.0f);
+    const Vector3 wide = half + Vector3(MOVER_WIDE_MARGIN, 0.0f, 0.0f);
+
+    const Vector3 position = runner.GetTransform().Position();
+    const float speed = std::max(runner.speed, 0.1f);
+    const double now = Time::GameTime();
+    for (const Mover& mover : _movers) {
+        if (!mover.collider || mover.history.empty())
+            continue;
+        const int from = std::max(0, static_cast<int>(std::floor((mover.low.z - half.z) / ROW_STEP)) - firstRow);
+        const int to = std::min(ROWS_AHEAD, static_cast<int>(std::ceil((mover.high.z + half.z) / ROW_STEP)) - firstRow);
+        for (int row = from; row <= to; ++row) {
+            const float z = static_cast<float>(firstRow + row) * ROW_STEP;
+            const double when = now + std::max(0.0f, z - position.z) / speed;
+            for (int lane = 0; lane < LANES; ++lane) {
+                const size_t cell = static_cast<size_t>(row * LANES + lane);
+                if (!clear[cell])
+                    continue;
+                const Vector3 centre(LaneX(lane), position.y + bodyY, z);
+                if (!MoverBlocks(mover, centre, wide, when, MOVER_WIDE_SLACK))
+                    continue;
+                if (MoverBlocks(mover, centre, must, when, MOVER_SLACK))
+                    clear[cell] = false;
+                else if (risk[cell] < RISK_COST)
+                    risk[cell] = MoverBlocks(mover, centre, safe, when, MOVER_SAFE_SLACK) ? RISK_COST : NEAR_COST;
+            }
+        }
+    }
+}
+
+float AutoPlayer::PeriodOf(const Collider& collider) const
+{
+    for (const Mover& mover : _movers)
+        if (mover.collider.Get() == &collider)
+            return mover.period;
+    return 0.0f;
 }
 
 void AutoPlayer::Steer(Character& runner, float dt)

@@ -10,6 +10,7 @@
 #include "engine/physics/Bounds.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,15 @@ class Character;
 
 /// Plays the game on its own, the way a player does and through the same input: it taps the screens' buttons
 /// (and closes the ads that come up) and steers the runner with a finger drag. While a level runs it looks
-/// ahead along the track with physics queries, a sphere overlap for obstacles and rays down for the ground,
-/// and follows the path with the least sideways movement that keeps clear, within what a finger can steer.
-/// What the queries found is kept per map and asked again where an obstacle has moved or gone.
+/// ahead along the track with physics queries, a sphere overlap for obstacles and ice and rays down for the
+/// ground, and follows the path with the least sideways movement that keeps clear, within what a finger can
+/// steer, taking the diamonds it passes near when that costs little. What the queries found is kept per map
+/// and asked again where a standing obstacle has moved or gone.
+///
+/// Moving obstacles (crushers, sliding bars, paddles, hammers) it watches from the moment their map appears:
+/// once it has seen one repeat its motion it knows the period, and where the obstacle will be when the runner
+/// gets there is where it was a whole number of periods before. Until then it keeps out of everywhere the
+/// obstacle has been seen.
 /// The runner's --autoplay and the integration tests use it; it is not part of the shipped scene.
 ///
 ///   | screen            | what it does                                                 |
@@ -56,6 +63,18 @@ public:
     static constexpr float GROUND_MARGIN = 0.12f; // ground is also looked for this far to each side
     static constexpr float PLAN_SIDE_SPEED = 3.0f; // sideways speed the plan counts on, units per second
     static constexpr float MAX_SIDE_SPEED = 5.0f;  // fastest sideways steering of the finger, units per second
+    // Moving obstacles: the room kept beside the runner's body from where one will be, and the seconds before
+    // and after. The least is a must; the plan pays to keep more, and a little to keep more still, so that a
+    // prediction that shifts a little on the way turns a comfortable passing into a close one, not a crash.
+    static constexpr float MOVER_MARGIN = 0.06f;
+    static constexpr float MOVER_SLACK = 0.05f;
+    static constexpr float MOVER_SAFE_MARGIN = 0.14f;
+    static constexpr float MOVER_SAFE_SLACK = 0.1f;
+    static constexpr float MOVER_WIDE_MARGIN = 0.3f;
+    static constexpr float MOVER_WIDE_SLACK = 0.25f;
+    // Diamonds: a lane this near one collects it; each is worth that much sideways movement to the plan.
+    static constexpr float GEM_REACH = 0.4f;
+    static constexpr float GEM_VALUE = 0.45f;
 
     /// False: it still presses the buttons but never steers (the control run: every map must beat it).
     bool steer = true;
@@ -68,8 +87,14 @@ public:
     /// The sideways position it steers toward.
     float TargetX() const { return _targetX; }
 
-    /// Whether the runner could stand at (x, z): no obstacle within the clearance and ground under it.
-    static bool IsClear(float x, float z, uint32_t groundMask);
+    /// Whether the runner could stand at (x, z): no standing obstacle within the clearance, ground under it and,
+    /// for a heavy runner, no ice to crack. Moving obstacles are not asked about here.
+    static bool IsClear(float x, float z, uint32_t groundMask, bool heavy = true);
+    /// Whether the collider belongs to an obstacle that moves by itself.
+    static bool IsMoving(const Engine::Collider& collider);
+    /// The seconds after which the moving obstacle with this collider repeats its motion, as the bot has seen
+    /// it; 0 while it has not seen a whole round yet, or for a collider it does not watch.
+    float PeriodOf(const Engine::Collider& collider) const;
 
     static void Describe(Engine::TypeDescription<AutoPlayer>& d);
 
@@ -86,7 +111,7 @@ private:
     void PressWhenDue(Engine::Button* button, double now);
     void Steer(Character& runner, float dt);
     float PlanTarget(Character& runner);
-    bool Cell(int lane, int row, uint32_t groundMask);
+    bool Cell(int lane, int row, uint32_t groundMask, bool heavy);
     /// Starts over on a newly placed map: forgets every cell and watches the map's obstacles.
     void ResetCells(int firstRow);
     /// Forgets the cells around obstacles that moved or went away since the last plan.
@@ -94,6 +119,44 @@ private:
     void ForgetRows(const Engine::Bounds& bounds);
     void ReleaseFinger();
     static float LaneX(int lane);
+
+    // The moving obstacles of the placed map.
+    struct Pose {
+        double time = 0.0;
+        Engine::Vector3 centre{0.0f};
+        Engine::Vector3 axes[3]{Engine::Vector3(0.0f), Engine::Vector3(0.0f), Engine::Vector3(0.0f)}; // half axes
+    };
+    struct Mover {
+        Engine::Ref<Engine::Collider> collider;
+        std::deque<Pose> history;   // one pose a frame, oldest first
+        Engine::Vector3 low{0.0f};  // the box around every pose seen
+        Engine::Vector3 high{0.0f};
+        float period = 0.0f;        // 0: not seen to repeat yet
+        double nextSearch = 0.0;
+        double nextCheck = 0.0;
+    };
+    static Pose PoseOf(const Engine::Collider& collider, double time);
+    /// The recorded pose nearest to `time`.
+    static const Pose& Nearest(const std::deque<Pose>& history, double time);
+    /// The mean distance between the poses in [from, to] and those `lag` seconds earlier; gives up (returning
+    /// at least `giveUp`) as soon as the mean cannot stay below it.
+    static float Mismatch(const std::deque<Pose>& history, double lag, double from, double to, float giveUp);
+    /// Starts over when another map is placed; otherwise records where each moving obstacle is now.
+    void WatchMovers();
+    /// Looks for the lag at which the obstacle's recent motion repeats; true when it found one.
+    bool SearchPeriod(Mover& mover);
+    /// Confirms the known period on the latest motion, or forgets it.
+    void CheckPeriod(Mover& mover);
+    /// The pose the obstacle is predicted to have at `time`, or none while its period is unknown.
+    const Pose* Predict(const Mover& mover, double time) const;
+    /// Whether a body (centre, half size) meets the obstacle at game time `time`, or `slack` seconds either side.
+    bool MoverBlocks(const Mover& mover, const Engine::Vector3& centre, const Engine::Vector3& half, double time,
+                     float slack) const;
+    /// Rules out the cells the moving obstacles will fill when the runner gets there; what a near miss costs in
+    /// the others.
+    void AddMovers(const Character& runner, int firstRow, std::vector<bool>& clear, std::vector<float>& risk) const;
+    /// The plan's reward for each cell: the diamonds a runner there collects.
+    void AddDiamonds(int firstRow, std::vector<float>& reward);
 
     std::vector<Attempt> _attempts;
     Attempt _current;
@@ -111,8 +174,8 @@ private:
     Engine::Vector2 _finger{0.0f};
     float _targetX = 0.0f;
 
-    // What the queries found, per lane and row of the placed map; the rows around an obstacle are asked again
-    // whenever it moves (sliding, swinging and falling obstacles) or goes away (a broken wall).
+    // What the queries found, per lane and row of the placed map; the rows around a standing obstacle are asked
+    // again whenever it moves (pushed by something) or goes away (a broken wall).
     struct WatchedObstacle {
         Engine::Ref<Engine::Collider> collider;
         uint32_t version = 0;
@@ -122,6 +185,15 @@ private:
     int _rowOrigin = 0;
     std::vector<int8_t> _cells; // lanes x rows: -1 unknown, 0 blocked, 1 clear
     std::vector<WatchedObstacle> _watched;
+    bool _cellsHeavy = true; // the runner's heavy flag the cells were asked for
+
+    Engine::ObjectId _moversMap;
+    std::vector<Mover> _movers;
+    struct Gem {
+        Engine::Ref<Engine::GameObject> object;
+        Engine::Vector3 position{0.0f};
+    };
+    std::vector<Gem> _gems;
 };
 
 } // namespace Quorvel

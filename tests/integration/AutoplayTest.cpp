@@ -5,11 +5,15 @@
 #include "game/core/DataManager.h"
 #include "game/core/Game.h"
 #include "game/core/Map.h"
+#include "game/core/ResourcesManager.h"
+#include "game/core/Score.h"
 #include "game/player/Character.h"
 #include "game/player/Player.h"
 #include "game/ui/AutoPlayer.h"
 
+#include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
+#include "engine/assets/Template.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
 #include "engine/physics/Collider.h"
@@ -60,6 +64,31 @@ protected:
         return *bot;
     }
 
+    /// Steps until the runner is `z` along the track, or the attempt ends.
+    void RunTo(float z)
+    {
+        for (int i = 0; i < 3000; ++i) {
+            const Quorvel::Character* runner = QVBehaviour::PLAYER->GetCurrentCharacter();
+            if (QVBehaviour::GAME->GetState() == Game::States::Playing && runner &&
+                runner->GetTransform().Position().z >= z)
+                return;
+            scene.Step(FRAME);
+        }
+        FAIL() << "the runner never got to z " << z;
+    }
+
+    /// The solid collider of the placed map whose object is called `name`, the one nearest to `z`.
+    static Engine::Collider* ColliderNamed(const std::string& name, float z)
+    {
+        Engine::Collider* found = nullptr;
+        const Engine::GameObject& map = QVBehaviour::GAME->map->GetGameObject();
+        for (Engine::Collider* collider : map.GetComponentsInChildren<Engine::Collider>())
+            if (!collider->IsTrigger() && collider->GetGameObject().Name() == name &&
+                (!found || std::fabs(collider->Bounds().center.z - z) < std::fabs(found->Bounds().center.z - z)))
+                found = collider;
+        return found;
+    }
+
     /// Steps until the bot has finished `count` attempts, or the time runs out.
     void PlayAttempts(AutoPlayer& bot, size_t count)
     {
@@ -71,22 +100,34 @@ protected:
     }
 };
 
-TEST_F(AutoplayTest, TheBotWinsEveryAuthoredMapInTurn)
+TEST_F(AutoplayTest, TheBotWinsEveryAuthoredMapInTurnAndBanksItsDiamonds)
 {
+    // Every authored map is in the catalogue, so a run through the levels meets each of them once.
+    const int maps = static_cast<int>(Engine::Resources::List<Engine::Template>("Maps").size());
     AutoPlayer& bot = Start(1, true);
-    PlayAttempts(bot, 3);
-    for (size_t i = 0; i < bot.Attempts().size(); ++i) {
-        const AutoPlayer::Attempt& attempt = bot.Attempts()[i];
+    ASSERT_EQ(QVBehaviour::RESOURCESMANAGER->NumberMaps(), maps);
+    for (int i = 0; i < maps; ++i) {
+        PlayAttempts(bot, static_cast<size_t>(i) + 1);
+        const AutoPlayer::Attempt& attempt = bot.Attempts().back();
         SCOPED_TRACE(attempt.map);
         EXPECT_TRUE(attempt.won);
-        EXPECT_EQ(attempt.level, static_cast<int>(i) + 1);
+        EXPECT_EQ(attempt.level, i + 1);
         EXPECT_EQ(attempt.map, "Map" + std::to_string(i));
         // Every map is 25 to 40 seconds of running.
         EXPECT_GE(attempt.seconds, 25.0f);
         EXPECT_LE(attempt.seconds, 41.0f);
+        // Diamonds lie along the way on every map, and the win banks the count with the save data.
+        EXPECT_GT(attempt.diamonds, 0);
+        EXPECT_EQ(Quorvel::Score::Instance()->GetScore(), attempt.totalDiamonds);
+        EXPECT_EQ(QVBehaviour::DATAMANAGER->GetGems(), attempt.totalDiamonds);
     }
-    // Three wins advanced the saved level past the last map; the next one is the first map again.
-    EXPECT_EQ(QVBehaviour::DATAMANAGER->GetLevel(), 4);
+    // The wins advanced the saved level past the last map; the next one is the first map again.
+    EXPECT_EQ(QVBehaviour::DATAMANAGER->GetLevel(), maps + 1);
+    // What the next launch finds: the store written and read back.
+    const int banked = bot.Attempts().back().totalDiamonds;
+    prefs.Relaunch();
+    EXPECT_EQ(Store().GetInt(std::string(Quorvel::DataManager::COINS) + "1", -1), banked);
+    EXPECT_EQ(QVBehaviour::DATAMANAGER->GetGems(), banked);
     EXPECT_EQ(Errors(log), "");
 }
 
@@ -119,6 +160,58 @@ TEST_F(AutoplayTest, TheBotSeesAnObstacleThatMovedIntoItsWay)
     EXPECT_TRUE(bot.Attempts().empty());
 }
 
+TEST_F(AutoplayTest, TheBotLearnsHowLongEachMovingObstacleTakesToRepeat)
+{
+    // Map3 shows each kind on its own; 15 s after it appears the bot has watched them all go round.
+    const AutoPlayer& bot = Start(4, true);
+    RunTo(84.0f);
+    ASSERT_EQ(QVBehaviour::GAME->map->GetGameObject().Name(), "Map3");
+    // The slowest kinds repeat through routines whose waits may each end a frame late.
+    struct Case {
+        const char* collider;
+        float z;
+        float period;
+        float late;
+    };
+    const Case cases[] = {
+        {"SlidingBar", 52.0f, 4.0f, 2.0f * FRAME},
+        {"Head", 74.0f, 2.4f, 0.0f},        // the hammer swinging along the track
+        {"Crusher", 96.0f, 5.5f, 4.0f * FRAME},
+        {"SlidingBar", 108.0f, 4.0f, 2.0f * FRAME},
+        {"Blade", 118.0f, 1.5f, 0.0f},      // a paddle looks the same after half a turn
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.collider) + " at z " + std::to_string(c.z));
+        Engine::Collider* collider = ColliderNamed(c.collider, c.z);
+        ASSERT_NE(collider, nullptr);
+        EXPECT_TRUE(AutoPlayer::IsMoving(*collider));
+        EXPECT_GE(bot.PeriodOf(*collider), c.period - 1.01f * FRAME);
+        EXPECT_LE(bot.PeriodOf(*collider), c.period + c.late + 1.01f * FRAME);
+    }
+    EXPECT_EQ(Errors(log), "");
+}
+
+TEST_F(AutoplayTest, IceIsAHazardOnlyForAHeavyRunnerAndMovingObstaclesAreLeftToThePrediction)
+{
+    Start(4, true);
+    RunTo(1.0f);
+    const uint32_t ground = QVBehaviour::PLAYER->GetCurrentCharacter()->mask;
+    // Map3: an ice lane covers x -0.2 to 1.8 from z 34 to 46; a sliding bar stands at x 0, z 52.
+    ASSERT_NE(ColliderNamed("IceLane", 40.0f), nullptr);
+    EXPECT_FALSE(AutoPlayer::IsClear(0.5f, 40.0f, ground));
+    EXPECT_FALSE(AutoPlayer::IsClear(-0.5f, 40.0f, ground)); // beside it, but within the runner's reach
+    EXPECT_TRUE(AutoPlayer::IsClear(-1.0f, 40.0f, ground));
+    EXPECT_TRUE(AutoPlayer::IsClear(0.5f, 40.0f, ground, false));
+    Engine::Collider* bar = ColliderNamed("SlidingBar", 52.0f);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(AutoPlayer::IsClear(bar->Bounds().center.x, 52.0f, ground));
+    // A standing obstacle is still one.
+    Engine::Collider* block = ColliderNamed("Block", 14.0f);
+    ASSERT_NE(block, nullptr);
+    EXPECT_FALSE(AutoPlayer::IsMoving(*block));
+    EXPECT_FALSE(AutoPlayer::IsClear(0.0f, 14.0f, ground));
+}
+
 class UnsteeredRunTest : public AutoplayTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(UnsteeredRunTest, RunningStraightLosesTheMap)
@@ -134,7 +227,7 @@ TEST_P(UnsteeredRunTest, RunningStraightLosesTheMap)
     EXPECT_EQ(QVBehaviour::DATAMANAGER->GetLevel(), level);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachMap, UnsteeredRunTest, ::testing::Values(1, 2, 3),
+INSTANTIATE_TEST_SUITE_P(EachMap, UnsteeredRunTest, ::testing::Values(1, 2, 3, 4, 5, 6),
                          [](const ::testing::TestParamInfo<int>& map) {
                              return "Map" + std::to_string(map.param - 1);
                          });
