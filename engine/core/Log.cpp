@@ -89,4 +89,13 @@ int LogCapture::Count(std::string_view text) const
     return n;
 }
 
+std::string LogCapture::TextOf(LogLevel level) const
+{
+    std::string out;
+    for (const Line& line : _lines)
+        if (line.level == level)
+            out += line.text + "\n";
+    return out;
+}
+
 } // namespace Engine

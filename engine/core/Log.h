@@ -46,6 +46,8 @@ public:
     const std::vector<Line>& Lines() const { return _lines; }
     bool Contains(std::string_view text) const;
     int Count(std::string_view text) const;
+    /// The captured lines of one level, each followed by a newline ("" when there are none).
+    std::string TextOf(LogLevel level) const;
     void Clear() { _lines.clear(); }
 
 private:

@@ -29,16 +29,6 @@ using Quorvel::AutoPlayer;
 using Quorvel::Game;
 using Quorvel::QVBehaviour;
 
-/// Every error line written so far, one per line.
-std::string Errors(const Engine::LogCapture& log)
-{
-    std::string out;
-    for (const Engine::LogCapture::Line& line : log.Lines())
-        if (line.level == Engine::LogLevel::Error)
-            out += line.text + "\n";
-    return out;
-}
-
 class AutoplayTest : public ServicesTesting::ServicesTest {
 protected:
     // Coarse frames keep the runs quick; at 6 units per second the runner moves 0.2 units a frame, well
@@ -128,7 +118,7 @@ TEST_F(AutoplayTest, TheBotWinsEveryAuthoredMapInTurnAndBanksItsDiamonds)
     prefs.Relaunch();
     EXPECT_EQ(Store().GetInt(std::string(Quorvel::DataManager::COINS) + "1", -1), banked);
     EXPECT_EQ(QVBehaviour::DATAMANAGER->GetGems(), banked);
-    EXPECT_EQ(Errors(log), "");
+    EXPECT_EQ(log.TextOf(Engine::LogLevel::Error), "");
 }
 
 TEST_F(AutoplayTest, TheBotSeesAnObstacleThatMovedIntoItsWay)
@@ -188,7 +178,7 @@ TEST_F(AutoplayTest, TheBotLearnsHowLongEachMovingObstacleTakesToRepeat)
         EXPECT_GE(bot.PeriodOf(*collider), c.period - 1.01f * FRAME);
         EXPECT_LE(bot.PeriodOf(*collider), c.period + c.late + 1.01f * FRAME);
     }
-    EXPECT_EQ(Errors(log), "");
+    EXPECT_EQ(log.TextOf(Engine::LogLevel::Error), "");
 }
 
 TEST_F(AutoplayTest, IceIsAHazardOnlyForAHeavyRunnerAndMovingObstaclesAreLeftToThePrediction)

@@ -45,15 +45,6 @@ namespace {
 
 using namespace Quorvel;
 
-std::string Errors(const Engine::LogCapture& log)
-{
-    std::string out;
-    for (const Engine::LogCapture::Line& line : log.Lines())
-        if (line.level == Engine::LogLevel::Error)
-            out += line.text + "\n";
-    return out;
-}
-
 /// Every collider of a built object, the object itself included.
 std::vector<Engine::Collider*> CollidersOf(const Engine::GameObject& root)
 {
@@ -108,7 +99,7 @@ TEST_F(ContentTest, TheMainSceneBuildsTheWholeGame)
     EXPECT_EQ(static_cast<int>(maps.size()), QVBehaviour::RESOURCESMANAGER->NumberMaps());
     for (int i = 0; i < QVBehaviour::RESOURCESMANAGER->NumberMaps(); ++i)
         EXPECT_NE(std::find(maps.begin(), maps.end(), "Maps/Map" + std::to_string(i)), maps.end()) << i;
-    EXPECT_EQ(Errors(log), "");
+    EXPECT_EQ(log.TextOf(Engine::LogLevel::Error), "");
 }
 
 TEST_F(ContentTest, EveryRunnerMeetsTheCharacterContract)
@@ -181,7 +172,7 @@ TEST_F(ContentTest, EveryRunnerMeetsTheCharacterContract)
                   2)
             << "a footstep for each foot";
     }
-    EXPECT_EQ(Errors(log), "");
+    EXPECT_EQ(log.TextOf(Engine::LogLevel::Error), "");
 }
 
 TEST_F(ContentTest, EveryMapHasGroundObstaclesAndAFinish)
@@ -234,7 +225,7 @@ TEST_F(ContentTest, EveryMapHasGroundObstaclesAndAFinish)
         EXPECT_LE(finishZ / runner->speed, 40.0f);
         Engine::Object::DestroyImmediate(built);
     }
-    EXPECT_EQ(Errors(log), "");
+    EXPECT_EQ(log.TextOf(Engine::LogLevel::Error), "");
 }
 
 TEST_F(ContentTest, EveryPrefabBuilds)
@@ -256,7 +247,7 @@ TEST_F(ContentTest, EveryPrefabBuilds)
         }
         Engine::Object::DestroyImmediate(built);
     }
-    EXPECT_EQ(Errors(log), "");
+    EXPECT_EQ(log.TextOf(Engine::LogLevel::Error), "");
 }
 
 } // namespace

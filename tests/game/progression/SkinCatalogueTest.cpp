@@ -33,15 +33,6 @@ using namespace Quorvel;
 // The parts the runner's clips move, by path from the character's root.
 constexpr const char* PIVOTS[] = {"Model", "Model/Head", "Model/ArmL", "Model/ArmR", "Model/LegL", "Model/LegR"};
 
-std::string Errors(const Engine::LogCapture& log)
-{
-    std::string out;
-    for (const Engine::LogCapture::Line& line : log.Lines())
-        if (line.level == Engine::LogLevel::Error)
-            out += line.text + "\n";
-    return out;
-}
-
 /// Alpha of an RGBA8 texture's pixel.
 int AlphaAt(const Engine::Texture& texture, int x, int y)
 {
@@ -125,7 +116,7 @@ TEST_F(SkinCatalogueTest, EveryCharacterIsAShopEntryOnTheFirstRunnersRig)
         }
         Engine::Object::DestroyImmediate(runner);
     }
-    EXPECT_EQ(Errors(log), "");
+    EXPECT_EQ(log.TextOf(Engine::LogLevel::Error), "");
 }
 
 TEST_F(SkinCatalogueTest, PricesFollowTheShopRules)
@@ -144,7 +135,7 @@ TEST_F(SkinCatalogueTest, PricesFollowTheShopRules)
     EXPECT_NE(std::find(costs.begin() + 1, costs.end(), 0), costs.end());
     // And diamonds have something to buy.
     EXPECT_TRUE(std::any_of(costs.begin(), costs.end(), [](int cost) { return cost > 0; }));
-    EXPECT_EQ(Errors(log), "");
+    EXPECT_EQ(log.TextOf(Engine::LogLevel::Error), "");
 }
 
 } // namespace
