@@ -273,9 +273,10 @@ bool AutoPlayer::IsClear(float x, float z, uint32_t groundMask, bool heavy)
                                                      QueryTriggerInteraction::Ignore))
         if (collider->GetGameObject().CompareTag("Obstacle") && !IsMoving(*collider))
             return false;
-    // Ice lies flat on the track: a heavy runner's feet crack it, so it is kept as far off as an obstacle.
+    // Ice lies flat on the track: a heavy runner's feet crack it, so it is kept as far off as an obstacle. It is
+    // ground too (a light runner stands on it), so every layer is searched.
     if (heavy)
-        for (Collider* collider : Physics::OverlapSphere(Vector3(x, 0.0f, z), CLEARANCE, notGround,
+        for (Collider* collider : Physics::OverlapSphere(Vector3(x, 0.0f, z), CLEARANCE, LayerMask::ALL_LAYERS,
                                                          QueryTriggerInteraction::Ignore))
             if (collider->GetGameObject().GetComponent<Ice>())
                 return false;

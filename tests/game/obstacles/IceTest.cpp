@@ -1,6 +1,11 @@
 #include "game/pickups/PlacedObjectFixture.h"
 
 #include "game/obstacles/Ice.h"
+#include "game/player/Character.h"
+
+#include "engine/assets/Resources.h"
+#include "engine/assets/Template.h"
+#include "engine/physics/LayerMask.h"
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
@@ -105,6 +110,28 @@ TEST_F(IceTest, ALightRunnerAndUntaggedBodiesCrossSafely)
     EXPECT_EQ(TheGame().GetState(), Game::States::Playing);
     EXPECT_TRUE(ice->_col->Enabled());
     EXPECT_FALSE(ice->_fractureContainer->ActiveSelf());
+}
+
+TEST(IcePrefabs, EverySheetIsGroundForTheShippedRunner)
+{
+    // Laid over a gap, only the sheet holds up a runner too light to crack it.
+    Engine::Resources::SetRoot(RUNNER_RESOURCES_DIR);
+    std::string error;
+    std::shared_ptr<Engine::Template> runner = Engine::Template::LoadChecked("Skins/Skin0", error);
+    ASSERT_TRUE(runner) << error;
+    const Quorvel::Character* character = runner->Peek<Quorvel::Character>();
+    ASSERT_NE(character, nullptr);
+    for (const char* path :
+         {"Prefabs/Breakables/Ice", "Prefabs/Breakables/IceLane", "Prefabs/Breakables/IceLaneShort"}) {
+        SCOPED_TRACE(path);
+        TestScene scene;
+        std::shared_ptr<Engine::Template> sheet = Engine::Template::LoadChecked(path, error);
+        ASSERT_TRUE(sheet) << error;
+        Engine::GameObject* placed = sheet->Instantiate();
+        const Engine::Collider* surface = placed->GetComponent<Engine::Collider>();
+        ASSERT_NE(surface, nullptr);
+        EXPECT_TRUE(Engine::LayerMask::Contains(character->mask, surface->GetGameObject().Layer()));
+    }
 }
 
 } // namespace
