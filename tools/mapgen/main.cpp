@@ -1140,7 +1140,7 @@ std::string Generate(const Layout& layout)
     for (float z = TRACK_START; z < trackEnd - 1e-3f; z += TILE, ++index) {
         const float z1 = std::min(z + TILE, trackEnd);
         for (const auto& [a, b] : FloorSpans(layout, z, z1))
-            w.Piece(index % 2 == 0 ? "Track/Floor" : "Track/FloorStripe", (a + b) * 0.5f, 0.0f, (z + z1) * 0.5f,
+            w.Piece(index % 2 == 0 ? "Track/Floor" : "Track/FloorStripe", (a + b) * 0.5f, -0.5f, (z + z1) * 0.5f,
                     ", \"scale\": " + Vec(b - a, 1.0f, z1 - z));
     }
     w.Group("Track", 2);
