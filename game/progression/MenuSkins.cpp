@@ -124,7 +124,8 @@ void MenuSkins::OnUpdate(float)
 
 void MenuSkins::AnimationPayment()
 {
-    timeAnimation -= Engine::Time::DeltaTime() / static_cast<float>(timePrice);
+    // A counter set to take no time shows the new amount at once.
+    timeAnimation = timePrice > 0 ? timeAnimation - Engine::Time::DeltaTime() / static_cast<float>(timePrice) : 0.0f;
     const float saved = static_cast<float>(DATAMANAGER->GetGems());
     valuePrice = Engine::Math::Lerp(saved, saved + static_cast<float>(costPrice), Engine::Math::Clamp01(timeAnimation));
     tGem->SetText(std::to_string(GameUtils::QvFloatExtensions::RoundToEven(valuePrice)));
