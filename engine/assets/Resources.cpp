@@ -241,4 +241,13 @@ std::vector<std::shared_ptr<void>> Resources::LoadAllAny(const void* type, const
     return out;
 }
 
+bool Resources::ReadText(const std::string& fullPath, const std::string& fileName, std::string& text,
+                         std::string& error)
+{
+    if (FileSystem::ReadFile(fullPath, text))
+        return true;
+    error = fileName + ": the file cannot be read";
+    return false;
+}
+
 } // namespace Engine

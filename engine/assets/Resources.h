@@ -34,6 +34,23 @@ public:
                     });
     }
 
+    /// Registers the loader of a type kept as one JSON file: the file's text goes to
+    /// `parse(text, resourcePath, error)`; a file that cannot be read is reported as such.
+    template <class T>
+    static void RegisterJsonLoader(std::string typeName,
+                                   std::shared_ptr<T> (*parse)(const std::string& text, const std::string& resourcePath,
+                                                               std::string& error))
+    {
+        RegisterLoader<T>(std::move(typeName), {".json"},
+                          [parse](const std::string& fullPath, const std::string& resourcePath,
+                                  std::string& error) -> std::shared_ptr<T> {
+                              std::string text;
+                              if (!ReadText(fullPath, resourcePath + ".json", text, error))
+                                  return nullptr;
+                              return parse(text, resourcePath, error);
+                          });
+    }
+
     /// The resource folder; by default the game's Src/Resources. Changing it forgets every loaded resource.
     static void SetRoot(std::string folder);
     static const std::string& Root();
@@ -88,6 +105,10 @@ public:
     static void SetFolderLister(FolderLister lister);
 
 private:
+    /// The file's whole text; false with "<fileName>: the file cannot be read" in `error`.
+    static bool ReadText(const std::string& fullPath, const std::string& fileName, std::string& text,
+                         std::string& error);
+
     using AnyLoader = std::function<std::shared_ptr<void>(const std::string& fullPath,
                                                           const std::string& resourcePath, std::string& error)>;
 

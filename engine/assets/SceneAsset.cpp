@@ -5,25 +5,13 @@
 #include "engine/assets/TemplateBuilder.h"
 #include "engine/assets/TemplateCompiler.h"
 #include "engine/core/Log.h"
-#include "engine/platform/FileSystem.h"
 
 namespace Engine {
 
 namespace {
 
-std::shared_ptr<SceneAsset> LoadSceneFile(const std::string& fullPath, const std::string& resourcePath,
-                                          std::string& error)
-{
-    std::string text;
-    if (!FileSystem::ReadFile(fullPath, text)) {
-        error = resourcePath + ".json: the file cannot be read";
-        return nullptr;
-    }
-    return SceneAsset::Parse(text, resourcePath, error);
-}
-
 const bool g_registered = [] {
-    Resources::RegisterLoader<SceneAsset>("scene", {".json"}, LoadSceneFile);
+    Resources::RegisterJsonLoader<SceneAsset>("scene", &SceneAsset::Parse);
     return true;
 }();
 

@@ -8,7 +8,6 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeInfo.h"
-#include "engine/platform/FileSystem.h"
 
 namespace Engine {
 
@@ -20,19 +19,8 @@ std::string LastName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::shared_ptr<Template> LoadTemplateFile(const std::string& fullPath, const std::string& resourcePath,
-                                           std::string& error)
-{
-    std::string text;
-    if (!FileSystem::ReadFile(fullPath, text)) {
-        error = resourcePath + ".json: the file cannot be read";
-        return nullptr;
-    }
-    return Template::Parse(text, resourcePath, error);
-}
-
 const bool g_registered = [] {
-    Resources::RegisterLoader<Template>("template", {".json"}, LoadTemplateFile);
+    Resources::RegisterJsonLoader<Template>("template", &Template::Parse);
     return true;
 }();
 
