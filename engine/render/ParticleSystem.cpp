@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/RenderSystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -251,14 +252,18 @@ void ParticleSystem::Finish()
     }
 }
 
+ParticleSystem::~ParticleSystem() { RenderSystem::Instance().Unregister(*this); }
+
 void ParticleSystem::OnEnable()
 {
+    RenderSystem::Instance().Register(*this);
     if (playOnAwake)
         PlaySelf();
 }
 
 void ParticleSystem::OnDisable()
 {
+    RenderSystem::Instance().Unregister(*this);
     // An effect switched off starts over when it comes back.
     _playing = false;
     _emitting = false;

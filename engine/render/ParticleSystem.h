@@ -131,6 +131,8 @@ public:
     /// One simulation step (the per-frame step runs it with the frame's game delta).
     void Simulate(float deltaTime);
 
+    ~ParticleSystem() override;
+
 protected:
     void OnEnable() override;
     void OnDisable() override;

@@ -3,7 +3,6 @@
 #include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -184,19 +183,11 @@ void RenderSystem::Unregister(Light& light) { RemoveFrom(_lights, light); }
 void RenderSystem::Register(WorldBendingController& controller) { AddTo(_bending, controller); }
 void RenderSystem::Unregister(WorldBendingController& controller) { RemoveFrom(_bending, controller); }
 
-void RenderSystem::Register(ParticleSystem& system)
-{
-    _effectsRegister = true;
-    AddUnique(_particleSystems, system);
-}
+void RenderSystem::Register(ParticleSystem& system) { AddUnique(_particleSystems, system); }
 
 void RenderSystem::Unregister(ParticleSystem& system) { RemoveValue(_particleSystems, system); }
 
-void RenderSystem::Register(TrailRenderer& trail)
-{
-    _effectsRegister = true;
-    AddUnique(_trails, trail);
-}
+void RenderSystem::Register(TrailRenderer& trail) { AddUnique(_trails, trail); }
 
 void RenderSystem::Unregister(TrailRenderer& trail) { RemoveValue(_trails, trail); }
 
@@ -406,16 +397,9 @@ void RenderSystem::Draw(GpuHandle mesh, const float* instances, size_t count, co
 
 void RenderSystem::CollectEffects()
 {
-    _framePartSystems.clear();
-    _frameTrails.clear();
-    if (_effectsRegister) {
-        _framePartSystems = _particleSystems;
-        _frameTrails = _trails;
-        return;
-    }
-    // Effects that do not announce themselves are looked for in the scene (only when something is drawn).
-    _framePartSystems = Scene::FindObjectsOfType<ParticleSystem>();
-    _frameTrails = Scene::FindObjectsOfType<TrailRenderer>();
+    // This frame's effects, kept as they are while it is drawn.
+    _framePartSystems = _particleSystems;
+    _frameTrails = _trails;
 }
 
 void RenderSystem::BuildQueue(const Camera& camera, RenderQueue& queue)

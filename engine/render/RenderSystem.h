@@ -144,7 +144,6 @@ private:
     std::vector<WorldBendingController*> _bending;
     std::vector<ParticleSystem*> _particleSystems;
     std::vector<TrailRenderer*> _trails;
-    bool _effectsRegister = false; // effects announce themselves; otherwise they are searched for
     std::vector<ParticleSystem*> _framePartSystems;
     std::vector<TrailRenderer*> _frameTrails;
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/RenderSystem.h"
 
 #include <glm/geometric.hpp>
 
@@ -33,11 +34,16 @@ Color TrailRenderer::ColorAt(float age) const
     return Color::Lerp(startColor, endColor, u);
 }
 
+TrailRenderer::~TrailRenderer() { RenderSystem::Instance().Unregister(*this); }
+
 void TrailRenderer::OnEnable()
 {
+    RenderSystem::Instance().Register(*this);
     // A trail shown again starts where the object is, not with a streak from where it was hidden.
     _points.clear();
 }
+
+void TrailRenderer::OnDisable() { RenderSystem::Instance().Unregister(*this); }
 
 void TrailRenderer::OnPostUpdate(float)
 {

@@ -41,8 +41,11 @@ public:
     float WidthAt(float age) const;
     Color ColorAt(float age) const;
 
+    ~TrailRenderer() override;
+
 protected:
     void OnEnable() override;
+    void OnDisable() override;
     void OnPostUpdate(float dt) override;
 
 private:
