@@ -106,6 +106,26 @@ const std::string& Resources::Root() { return GetState().root; }
 
 void Resources::UnloadAll() { GetState().assets.clear(); }
 
+int Resources::UnloadUnused()
+{
+    int released = 0;
+    // Letting one go can leave another unused (a template holding a material), so sweep until nothing moves.
+    for (bool again = true; again;) {
+        again = false;
+        for (auto& [type, byPath] : GetState().assets)
+            for (auto it = byPath.begin(); it != byPath.end();) {
+                if (it->second.use_count() == 1) {
+                    it = byPath.erase(it);
+                    ++released;
+                    again = true;
+                } else {
+                    ++it;
+                }
+            }
+    }
+    return released;
+}
+
 void Resources::SetFolderLister(FolderLister lister) { GetState().lister = std::move(lister); }
 
 std::string Resources::FindFile(const void* type, const std::string& path)

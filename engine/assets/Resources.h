@@ -101,6 +101,10 @@ public:
 
     /// Forgets every loaded resource; objects already made from them are not affected.
     static void UnloadAll();
+    /// Lets go of the loaded resources that nothing outside the cache holds any more (also those only such
+    /// resources held); what is still in use stays cached, so loading it again gives the same object. Answers
+    /// how many were let go.
+    static int UnloadUnused();
     /// Replaces how folders are listed (tests, packaged builds); null restores the platform's listing.
     static void SetFolderLister(FolderLister lister);
 

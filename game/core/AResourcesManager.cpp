@@ -54,9 +54,7 @@ void AResourcesManager::OnUpdate(float dt)
     if (!_needUnload)
         return;
     _needUnload = false;
-    // The resource cache lets go of everything; what the game still holds stays alive through its own
-    // references, so only what nothing uses any more is actually freed.
-    Engine::Resources::UnloadAll();
+    Engine::Resources::UnloadUnused();
 }
 
 } // namespace Quorvel

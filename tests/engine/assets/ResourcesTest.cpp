@@ -151,6 +151,23 @@ TEST_F(ResourcesTest, ANewRootForgetsWhatWasLoaded)
     EXPECT_NE(diamond->Instantiate(), nullptr);
 }
 
+TEST_F(ResourcesTest, UnloadingUnusedKeepsWhatIsStillHeld)
+{
+    std::shared_ptr<ProbeAsset> held = Resources::Load<ProbeAsset>("Misc/Hello");
+    std::weak_ptr<Template> dropped = Resources::Load<Template>("Prefabs/Piece");
+    std::weak_ptr<TextAsset> droppedText = Resources::Load<TextAsset>("Prefabs/Piece");
+    ASSERT_TRUE(held);
+    ASSERT_FALSE(dropped.expired()) << "the cache holds it";
+
+    EXPECT_EQ(Resources::UnloadUnused(), 2);
+    EXPECT_TRUE(dropped.expired());
+    EXPECT_TRUE(droppedText.expired());
+    EXPECT_EQ(Resources::Load<ProbeAsset>("Misc/Hello"), held) << "still the same object";
+    EXPECT_EQ(g_probeLoads, 1);
+    EXPECT_TRUE(Resources::Load<Template>("Prefabs/Piece")) << "loaded again on demand";
+    EXPECT_EQ(Resources::UnloadUnused(), 1);
+}
+
 TEST_F(ResourcesTest, FailuresAreNotCachedSoARepairedFileLoads)
 {
     std::string pattern = (fs::temp_directory_path() / "runner-assets-XXXXXX").string();

@@ -227,15 +227,16 @@ TEST_F(ResourcesManagerTest, GenericLoadsByPathByFolderAndFromJson)
     EXPECT_TRUE(log.Contains("Json/Broken: at /name: expected a string"));
 }
 
-TEST_F(ResourcesManagerTest, UnloadingLetsTheCacheGoAtTheNextFrame)
+TEST_F(ResourcesManagerTest, UnloadingLetsUnusedResourcesGoAtTheNextFrame)
 {
     Load();
     const std::shared_ptr<Engine::Template> held = Engine::Resources::Load<Engine::Template>("Maps/Map1");
+    const std::weak_ptr<Engine::Template> unused = Engine::Resources::Load<Engine::Template>("Maps/Map7");
     Catalogue().UnloadUnusedAssets();
-    EXPECT_EQ(Engine::Resources::Load<Engine::Template>("Maps/Map1"), held);
+    EXPECT_FALSE(unused.expired()) << "not before the next frame";
     scene.Step();
-    EXPECT_NE(Engine::Resources::Load<Engine::Template>("Maps/Map1"), held);
-    EXPECT_EQ(held->Name(), "Map1") << "what the game holds stays usable";
+    EXPECT_TRUE(unused.expired());
+    EXPECT_EQ(Engine::Resources::Load<Engine::Template>("Maps/Map1"), held) << "what the game holds stays the one";
 }
 
 TEST(JsonUtilityArray, BareArraysBothWays)
