@@ -6,6 +6,7 @@
 #include "game/services/AdsManager.h"
 #include "game/services/QVManager.h"
 #include "game/services/QvFloatExtensions.h"
+#include "game/services/SoundManager.h"
 #include "game/ui/MenuNavigation.h"
 
 #include "engine/core/GameObject.h"
@@ -107,6 +108,8 @@ void MenuSkins::OnUnlockVideo(bool completed)
     DATAMANAGER->UnlockCharacter(label);
     DATAMANAGER->SetCharacter(label);
     UpdateBtUnlock();
+    if (GameUtils::SoundManager* sound = QVMANAGER ? QVMANAGER->soundManager.Get() : nullptr)
+        sound->PlayEffect("Bonus", 1.0f);
 }
 
 void MenuSkins::StartPaymentAnimation(int cost, int savedBefore)

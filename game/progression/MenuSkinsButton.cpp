@@ -5,6 +5,8 @@
 #include "game/player/Player.h"
 #include "game/progression/MenuSkins.h"
 #include "game/progression/SkinManager.h"
+#include "game/services/QVManager.h"
+#include "game/services/SoundManager.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
@@ -95,6 +97,9 @@ void MenuSkinsButton::Payment(const std::string& label)
     DATAMANAGER->SetCharacter(label);
     PLAYER->Reset();
     iSticker->GetGameObject().SetActive(false);
+    // The new character arrives with a chime.
+    if (GameUtils::SoundManager* sound = QVMANAGER ? QVMANAGER->soundManager.Get() : nullptr)
+        sound->PlayEffect("Bonus", 1.0f);
 }
 
 } // namespace Quorvel

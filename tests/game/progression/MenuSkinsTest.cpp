@@ -191,7 +191,9 @@ TEST_F(MenuSkinsTest, BuyingWithExactlyThePriceUnlocksPicksAndRebuildsTheRunner)
     MenuSkinsButton* button = FirstButton(true);
     const std::string label = button->Character()->label;
 
+    Audio().Clear();
     Tap(button->iSticker.Get());
+    EXPECT_EQ(Audio().ClipNames(), std::vector<std::string>{"Bonus"}) << "a chime for the new character";
     EXPECT_EQ(Data().GetGems(), 0);
     EXPECT_EQ(Score::Instance()->GetScore(), 0);
     EXPECT_TRUE(Data().IsUnlockCharacter(label));
@@ -218,7 +220,9 @@ TEST_F(MenuSkinsTest, APurchaseNeedsEnoughDiamondsAndNeverChargesTwice)
     }
     OpenShop(price - 1);
     MenuSkinsButton* button = FirstButton(true);
+    Audio().Clear();
     Tap(button->iSticker.Get());
+    EXPECT_TRUE(Audio().ClipNames().empty());
     EXPECT_EQ(Data().GetGems(), price - 1);
     EXPECT_FALSE(Data().IsUnlockCharacter(button->Character()->label));
     EXPECT_TRUE(button->iSticker->GetGameObject().ActiveSelf());
