@@ -17,7 +17,10 @@ Quorvel::AutoPlayer* StartAutoplay()
         std::fprintf(stderr, "autoplay: the scene has no game to play\n");
         return nullptr;
     }
-    return GameObject::Create("AutoPlayer")->AddComponent<Quorvel::AutoPlayer>();
+    Quorvel::AutoPlayer* bot = GameObject::Create("AutoPlayer")->AddComponent<Quorvel::AutoPlayer>();
+    // The demo spends its diamonds, so the shop shows too.
+    bot->shop = true;
+    return bot;
 }
 
 int RunAutoplay(int levels, double frameTime)
@@ -39,6 +42,12 @@ int RunAutoplay(int levels, double frameTime)
         } else if (++lostInARow >= AUTOPLAY_TRIES) {
             givenUp = true;
         }
+    });
+
+    Connection purchases = bot->onPurchase.Subscribe([](const Quorvel::AutoPlayer::Purchase& purchase) {
+        std::printf("shop     bought %s for %d diamonds (%d left)\n", purchase.label.c_str(), purchase.cost,
+                    purchase.diamondsLeft);
+        std::fflush(stdout);
     });
 
     Application& app = Application::Instance();

@@ -1,6 +1,7 @@
 #include "game/ui/AutoPlayer.h"
 
 #include "game/core/DataManager.h"
+#include "game/core/ResourcesManager.h"
 #include "game/core/Map.h"
 #include "game/core/Score.h"
 #include "game/obstacles/Ice.h"
@@ -17,6 +18,9 @@
 #include "game/services/SettingManager.h"
 #include "game/services/sdk/HouseAdSdk.h"
 #include "game/services/sdk/HouseAdView.h"
+#include "game/progression/MenuSkins.h"
+#include "game/progression/MenuSkinsButton.h"
+#include "game/progression/SkinManager.h"
 #include "game/ui/MenuHome.h"
 #include "game/ui/MenuLose.h"
 #include "game/ui/MenuWin.h"
@@ -146,6 +150,7 @@ void AutoPlayer::OnStateChange(Game::States state)
     case Game::States::Home:
         // Back home in the middle of a run: abandoned, neither won nor lost.
         _running = false;
+        _shopVisited = false;
         break;
     case Game::States::None:
         break;
@@ -171,6 +176,8 @@ void AutoPlayer::OnUpdate(float dt)
     }
     switch (state) {
     case Game::States::Home:
+        if (HandleShop(now))
+            break;
         if (auto* home = dynamic_cast<MenuHome*>(GAME->menuHome.Get()))
             PressWhenDue(home->bPlay.Get(), now);
         break;
@@ -221,6 +228,68 @@ bool AutoPlayer::HandleOverlays(double now)
     if (now - _overlaySince >= buttonDelay && (_lastPress < 0.0 || now - _lastPress >= PRESS_AGAIN_AFTER) &&
         Tap(close))
         _lastPress = now;
+    return true;
+}
+
+int AutoPlayer::CheapestAffordable(std::string& label)
+{
+    int cheapest = 0;
+    const int diamonds = DATAMANAGER->GetGems();
+    for (const TemplateRef& character : RESOURCESMANAGER->characters) {
+        const ResourcesManager::CharacterEntry entry = ResourcesManager::ReadCharacter(*character);
+        if (entry.cost <= 0 || entry.cost > diamonds || DATAMANAGER->IsUnlockCharacter(entry.label))
+            continue;
+        if (cheapest == 0 || entry.cost < cheapest) {
+            cheapest = entry.cost;
+            label = entry.label;
+        }
+    }
+    return cheapest;
+}
+
+bool AutoPlayer::HandleShop(double now)
+{
+    auto* skins = dynamic_cast<MenuSkins*>(GAME->menuSkins.Get());
+    if (!skins)
+        return false;
+    if (!_pendingPurchase.label.empty()) {
+        if (DATAMANAGER->IsUnlockCharacter(_pendingPurchase.label)) {
+            _pendingPurchase.diamondsLeft = DATAMANAGER->GetGems();
+            onPurchase.Raise(_pendingPurchase);
+            _pendingPurchase = {};
+        } else if (now - _lastPress > PURCHASE_TIMEOUT) {
+            _pendingPurchase = {}; // the tap bought nothing: leave it at that for this visit
+        } else {
+            return true;
+        }
+    }
+    if (!skins->GetGameObject().ActiveInHierarchy()) {
+        std::string label;
+        if (!shop || _shopVisited || CheapestAffordable(label) == 0)
+            return false;
+        if (auto* home = dynamic_cast<MenuHome*>(GAME->menuHome.Get()))
+            PressWhenDue(home->bSkins.Get(), now);
+        return true;
+    }
+    const std::vector<MenuSkinsButton*> buttons = skins->GetMenuSkinsButtons();
+    if (buttons.empty())
+        return true; // the shop builds its buttons when it first starts
+    // One purchase a visit, then back to the home screen.
+    std::string label;
+    const int cost = shop && !_shopVisited ? CheapestAffordable(label) : 0;
+    _shopVisited = true;
+    if (cost > 0)
+        for (MenuSkinsButton* button : buttons)
+            if (button->Character() && button->Character()->label == label) {
+                const double before = _lastPress;
+                PressWhenDue(button->iSticker.Get(), now);
+                if (_lastPress != before)
+                    _pendingPurchase = {label, cost, 0};
+                else
+                    _shopVisited = false; // not due yet: try again next frame
+                return true;
+            }
+    PressWhenDue(skins->bBack.Get(), now);
     return true;
 }
 

@@ -22,6 +22,7 @@ class Collider;
 namespace Quorvel {
 
 class Character;
+class MenuSkins;
 
 /// Plays the game on its own, the way a player does and through the same input: it taps the screens' buttons
 /// (and closes the ads that come up) and steers the runner with a finger drag. While a level runs it looks
@@ -39,7 +40,9 @@ class Character;
 ///   | screen            | what it does                                                 |
 ///   |-------------------|--------------------------------------------------------------|
 ///   | ad or panel       | closes it (consent: accept all, rating: not now)             |
-///   | home              | presses play                                                 |
+///   | home              | with `shop` on, buys the cheapest character it can afford;   |
+///   |                   | then presses play                                            |
+///   | skin shop         | buys as above, then goes back                                |
 ///   | level running     | steers (unless `steer` is off)                               |
 ///   | won / lost        | presses next / retry                                         |
 class AutoPlayer final : public QVBehaviour {
@@ -76,14 +79,29 @@ public:
     static constexpr float GEM_REACH = 0.4f;
     static constexpr float GEM_VALUE = 0.45f;
 
+    /// A character the bot bought in the shop.
+    struct Purchase {
+        std::string label;
+        int cost = 0;
+        int diamondsLeft = 0;
+    };
+
     /// False: it still presses the buttons but never steers (the control run: every map must beat it).
     bool steer = true;
+    /// True: once per return home, when the saved diamonds buy a locked character, it opens the shop and buys
+    /// the cheapest. Off, it leaves the shop at once if it finds it open.
+    bool shop = false;
     /// Real seconds a screen, ad or popup shows before it presses its button.
     float buttonDelay = 0.4f;
 
     /// Raised when an attempt ends.
     Engine::Event<const Attempt&> onAttempt;
+    /// Raised when a purchase it made has gone through.
+    Engine::Event<const Purchase&> onPurchase;
     const std::vector<Attempt>& Attempts() const { return _attempts; }
+    /// Real seconds a tapped purchase may take to show in the save before the bot stops waiting for it.
+    static constexpr double PURCHASE_TIMEOUT = 2.0;
+
     /// The sideways position it steers toward.
     float TargetX() const { return _targetX; }
 
@@ -109,6 +127,10 @@ private:
     /// Closes an ad or a popup in the way; true while one is up.
     bool HandleOverlays(double now);
     void PressWhenDue(Engine::Button* button, double now);
+    /// The home screen's shopping; true while the shop needs it (open, or about to be opened).
+    bool HandleShop(double now);
+    /// The cost of the cheapest locked character the saved diamonds buy, with its label; 0 when there is none.
+    static int CheapestAffordable(std::string& label);
     void Steer(Character& runner, float dt);
     float PlanTarget(Character& runner);
     bool Cell(int lane, int row, uint32_t groundMask, bool heavy);
@@ -167,6 +189,8 @@ private:
     Game::States _seenState = Game::States::None;
     double _stateSince = 0.0;
     double _lastPress = -1.0;
+    bool _shopVisited = false;  // this return home
+    Purchase _pendingPurchase; // tapped, not yet seen through (empty label: none)
     double _overlaySince = -1.0;
 
     // The finger on the screen while steering.

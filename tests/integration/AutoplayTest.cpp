@@ -9,6 +9,7 @@
 #include "game/core/Score.h"
 #include "game/player/Character.h"
 #include "game/player/Player.h"
+#include "game/ui/AMenu.h"
 #include "game/ui/AutoPlayer.h"
 
 #include "engine/assets/Resources.h"
@@ -22,6 +23,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -119,6 +121,36 @@ TEST_F(AutoplayTest, TheBotWinsEveryAuthoredMapInTurnAndBanksItsDiamonds)
     EXPECT_EQ(Store().GetInt(std::string(Quorvel::DataManager::COINS) + "1", -1), banked);
     EXPECT_EQ(QVBehaviour::DATAMANAGER->GetGems(), banked);
     EXPECT_EQ(log.TextOf(Engine::LogLevel::Error), "");
+}
+
+TEST_F(AutoplayTest, TheShoppingBotBuysTheCheapestCharacterItCanAffordAndRunsWithIt)
+{
+    // Enough for the cheapest character for sale, not for two.
+    std::string cheapest;
+    int price = 0;
+    AutoPlayer& bot = Start(2, false);
+    scene.Step(FRAME);
+    for (const Engine::TemplateRef& character : QVBehaviour::RESOURCESMANAGER->characters) {
+        const Quorvel::ResourcesManager::CharacterEntry entry = Quorvel::ResourcesManager::ReadCharacter(*character);
+        if (entry.cost > 0 && (price == 0 || entry.cost < price)) {
+            price = entry.cost;
+            cheapest = entry.label;
+        }
+    }
+    ASSERT_GT(price, 0);
+    QVBehaviour::DATAMANAGER->SetGems(price + 10);
+    bot.shop = true;
+    std::vector<AutoPlayer::Purchase> bought;
+    const Engine::Connection listening =
+        bot.onPurchase.Subscribe([&](const AutoPlayer::Purchase& purchase) { bought.push_back(purchase); });
+
+    PlayAttempts(bot, 1);
+    ASSERT_EQ(bought.size(), 1u) << "one purchase a visit";
+    EXPECT_EQ(bought[0].label, cheapest);
+    EXPECT_EQ(bought[0].cost, price);
+    EXPECT_EQ(bought[0].diamondsLeft, 10);
+    EXPECT_EQ(QVBehaviour::DATAMANAGER->GetCharacter(), cheapest) << "and it ran with it";
+    EXPECT_FALSE(QVBehaviour::GAME->menuSkins->GetGameObject().ActiveInHierarchy()) << "the shop was left";
 }
 
 TEST_F(AutoplayTest, TheBotSeesAnObstacleThatMovedIntoItsWay)
