@@ -1176,8 +1176,18 @@ std::string Generate(const Layout& layout)
     w.Group("Obstacles", 2);
     w.out << ",\n";
 
-    // What the hammers hang from.
+    // What the hammers hang from and the crushers work from (one gantry for the crushers of a row).
+    std::vector<float> crusherRows;
     for (const Mover& m : layout.movers) {
+        if (m.kind == Motion::Crusher) {
+            if (std::none_of(crusherRows.begin(), crusherRows.end(),
+                             [&m](float z) { return std::fabs(z - m.z) < 0.5f; })) {
+                crusherRows.push_back(m.z);
+                w.Piece("Track/CrusherGantry", 0.0f, 0.0f, m.z);
+            }
+            w.Piece("Track/CrusherSleeve", m.x, 0.0f, m.z);
+            continue;
+        }
         if (m.kind != Motion::SwingingHammer)
             continue;
         if (m.yaw == 0.0f) {
