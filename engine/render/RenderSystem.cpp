@@ -753,9 +753,16 @@ void RenderSystem::DrawWorldCanvas(size_t index, const FrameConstants& frame)
         return;
     UseProgram(program, frame);
     _device->SetUniform("uPlaneToWorld", canvas.planeToWorld);
+    const Vector3 centre(canvas.planeToWorld * Vector4(canvas.planeRect.Center(), 0.0f, 1.0f));
+    _device->SetUniform("uFade", WorldCanvasFade(glm::distance(centre, frame.cameraPos)));
     // Over what is already there and hidden by what is nearer, but the boards themselves leave no depth.
     DrawInterfaceBatches(_worldUiBatcher, DepthTest::LessEqual);
     ++_stats.worldCanvases;
+}
+
+float RenderSystem::WorldCanvasFade(float distance)
+{
+    return Math::Clamp01((distance - WORLD_CANVAS_GONE) / (WORLD_CANVAS_FADE - WORLD_CANVAS_GONE));
 }
 
 void RenderSystem::DrawInterfaceBatches(const UIBatcher& batcher, DepthTest depthTest)

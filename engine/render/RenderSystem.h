@@ -90,6 +90,12 @@ public:
     bool drawInterface = true;
     /// Render queue of world-space canvases: with the transparent things, sorted by distance among them.
     static constexpr int WORLD_CANVAS_QUEUE = 3000;
+    /// World boards fade out between these distances from the camera (world units), so one the camera passes
+    /// close by never fills the view.
+    static constexpr float WORLD_CANVAS_FADE = 6.0f;
+    static constexpr float WORLD_CANVAS_GONE = 3.0f;
+    /// The opacity of a world board at this distance from the camera.
+    static float WorldCanvasFade(float distance);
 
     /// The box around what `bounds` covers once bent (the bend grows with distance, so ends move most).
     static Bounds BendBounds(const Bounds& bounds, const BendParameters& bend);

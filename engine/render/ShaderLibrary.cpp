@@ -343,6 +343,7 @@ flat in vec4 vFill;
 flat in vec4 vClip;
 #ifdef _WORLD_SPACE
 in float vFog;
+uniform float uFade;
 #endif
 
 uniform sampler2D uTexture;
@@ -415,6 +416,7 @@ void main()
         discard;
 #ifdef _WORLD_SPACE
     color.rgb = ApplyFog(color.rgb, vFog);
+    color.a *= uFade;
 #endif
     fragColor = color;
 }

@@ -171,6 +171,28 @@ TEST_F(WorldCanvasPictureTest, ABoardShowsWhereTheCameraSeesItBlendsAndHidesBehi
     EXPECT_TRUE(IsRed(AtWorld(board.CanvasToWorld({90, 0}))));
 }
 
+TEST_F(WorldCanvasPictureTest, ABoardFadesOutAsTheCameraComesCloseSoItNeverFillsTheView)
+{
+    const Vector3 eye = camera->GetTransform().Position();
+    const Vector3 ahead = camera->GetTransform().Forward();
+    Canvas& board = Board(eye + ahead * 8.0f, Color(0.95f, 0.1f, 0.1f));
+    // In the middle of the view: solid red far enough, the grey floor tinted red halfway through the fade, the
+    // floor alone once the board is closer than the fade's end.
+    struct Case {
+        float distance;
+        bool solid;
+        bool tinted;
+    };
+    for (const Case& c : {Case{8.0f, true, true}, Case{4.5f, false, true}, Case{2.5f, false, false}}) {
+        SCOPED_TRACE(c.distance);
+        board.GetTransform().SetPosition(eye + ahead * c.distance);
+        Draw();
+        const Rgb middle = At(WIDTH / 2, HEIGHT / 2);
+        EXPECT_EQ(IsRed(middle), c.solid) << middle.r << "," << middle.g << "," << middle.b;
+        EXPECT_EQ(middle.r - middle.g > 40, c.tinted) << middle.r << "," << middle.g << "," << middle.b;
+    }
+}
+
 TEST_F(WorldCanvasPictureTest, TheBendCarriesABoardWithTheWorldAndKeepsItOverItsWall)
 {
     const Vector3 wallCentre(0, 0.9f, 50);
