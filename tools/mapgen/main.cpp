@@ -1176,7 +1176,8 @@ std::string Generate(const Layout& layout)
     w.Group("Obstacles", 2);
     w.out << ",\n";
 
-    // What the hammers hang from and the crushers work from (one gantry for the crushers of a row).
+    // What the hammers hang from, the crushers work from (one gantry for the crushers of a row) and the
+    // paddles turn on.
     std::vector<float> crusherRows;
     for (const Mover& m : layout.movers) {
         if (m.kind == Motion::Crusher) {
@@ -1186,6 +1187,10 @@ std::string Generate(const Layout& layout)
                 w.Piece("Track/CrusherGantry", 0.0f, 0.0f, m.z);
             }
             w.Piece("Track/CrusherSleeve", m.x, 0.0f, m.z);
+            continue;
+        }
+        if (m.kind == Motion::RotatingPaddle) {
+            w.Piece("Track/PaddleStand", m.x, 0.0f, m.z, ", \"rotation\": " + Vec(0.0f, m.yaw, 0.0f));
             continue;
         }
         if (m.kind != Motion::SwingingHammer)
