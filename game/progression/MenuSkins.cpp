@@ -108,8 +108,7 @@ void MenuSkins::OnUnlockVideo(bool completed)
     DATAMANAGER->UnlockCharacter(label);
     DATAMANAGER->SetCharacter(label);
     UpdateBtUnlock();
-    if (GameUtils::SoundManager* sound = QVMANAGER ? QVMANAGER->soundManager.Get() : nullptr)
-        sound->PlayEffect("Bonus", 1.0f);
+    QVMANAGER->soundManager->PlayEffect("Bonus", 1.0f);
 }
 
 void MenuSkins::StartPaymentAnimation(int cost, int savedBefore)

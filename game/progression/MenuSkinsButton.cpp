@@ -98,8 +98,7 @@ void MenuSkinsButton::Payment(const std::string& label)
     PLAYER->Reset();
     iSticker->GetGameObject().SetActive(false);
     // The new character arrives with a chime.
-    if (GameUtils::SoundManager* sound = QVMANAGER ? QVMANAGER->soundManager.Get() : nullptr)
-        sound->PlayEffect("Bonus", 1.0f);
+    QVMANAGER->soundManager->PlayEffect("Bonus", 1.0f);
 }
 
 } // namespace Quorvel

@@ -277,30 +277,29 @@ bool AutoPlayer::HandleShop(double now)
     // One purchase a visit, then back to the home screen.
     std::string label;
     const int cost = shop && !_shopVisited ? CheapestAffordable(label) : 0;
-    _shopVisited = true;
-    if (cost > 0)
-        for (MenuSkinsButton* button : buttons)
-            if (button->Character() && button->Character()->label == label) {
-                const double before = _lastPress;
-                PressWhenDue(button->iSticker.Get(), now);
-                if (_lastPress != before)
-                    _pendingPurchase = {label, cost, 0};
-                else
-                    _shopVisited = false; // not due yet: try again next frame
-                return true;
+    for (MenuSkinsButton* button : buttons)
+        if (cost > 0 && button->Character() && button->Character()->label == label) {
+            if (PressWhenDue(button->iSticker.Get(), now)) {
+                _pendingPurchase = {label, cost, 0};
+                _shopVisited = true;
             }
+            return true;
+        }
+    _shopVisited = true;
     PressWhenDue(skins->bBack.Get(), now);
     return true;
 }
 
-void AutoPlayer::PressWhenDue(Button* button, double now)
+bool AutoPlayer::PressWhenDue(Button* button, double now)
 {
     if (now - _stateSince < buttonDelay)
-        return;
+        return false;
     if (_lastPress >= 0.0 && now - _lastPress < PRESS_AGAIN_AFTER)
-        return;
-    if (Tap(button))
-        _lastPress = now;
+        return false;
+    if (!Tap(button))
+        return false;
+    _lastPress = now;
+    return true;
 }
 
 bool AutoPlayer::Tap(Button* button)

@@ -126,7 +126,9 @@ private:
     bool Tap(Engine::Button* button);
     /// Closes an ad or a popup in the way; true while one is up.
     bool HandleOverlays(double now);
-    void PressWhenDue(Engine::Button* button, double now);
+    /// Taps the button once the screen has shown long enough and no press is waiting for its effect; true when
+    /// it tapped.
+    bool PressWhenDue(Engine::Button* button, double now);
     /// The home screen's shopping; true while the shop needs it (open, or about to be opened).
     bool HandleShop(double now);
     /// The cost of the cheapest locked character the saved diamonds buy, with its label; 0 when there is none.
