@@ -2,6 +2,7 @@
 // of the main scene, then a frame of the run after the play button was pressed through the input path, and the
 // skin shop opened from the home screen, and a breaker smashing a diamond wall. The pictures are kept next to the
 // test program (game-home.png, game-running.png, game-shop.png, game-wall.png). Skipped where no GL window opens.
+#include "support/Picture.h"
 #include "support/PictureWindow.h"
 #include "game/services/FrameworkFixture.h"
 
@@ -17,10 +18,9 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/assets/Template.h"
+#include "engine/core/Math.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
-#include "engine/platform/ImageFile.h"
-#include "engine/platform/Screenshot.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -39,10 +39,6 @@ using namespace Quorvel;
 constexpr int WIDTH = 540;
 constexpr int HEIGHT = 1170;
 
-struct Rgb {
-    int r, g, b;
-};
-
 class GamePictureTest : public ServicesTesting::ServicesTest {
 protected:
     static void SetUpTestSuite() { screenWindow = std::make_unique<PictureWindow>(WIDTH, HEIGHT); }
@@ -58,24 +54,16 @@ protected:
 
     void Capture(const char* keepAs)
     {
-        int w = 0;
-        int h = 0;
-        ASSERT_TRUE(Engine::Screenshot::Capture(pixels, w, h));
-        ASSERT_EQ(w, WIDTH);
-        ASSERT_EQ(h, HEIGHT);
+        ASSERT_TRUE(picture.Capture());
+        ASSERT_EQ(picture.width, WIDTH);
+        ASSERT_EQ(picture.height, HEIGHT);
         std::string error;
-        Engine::ImageFile::WritePng(std::string(RUNNER_BINARY_DIR "/") + keepAs, w, h, pixels.data(), false, error);
+        picture.WritePng(std::string(RUNNER_BINARY_DIR "/") + keepAs, error);
     }
-    Rgb At(Engine::Vector2 p) const
-    {
-        const int x = std::clamp(static_cast<int>(p.x), 0, WIDTH - 1);
-        const int y = std::clamp(static_cast<int>(p.y), 0, HEIGHT - 1);
-        const uint8_t* c = &pixels[(static_cast<size_t>(y) * WIDTH + x) * 4];
-        return {c[0], c[1], c[2]};
-    }
+    Rgb At(Engine::Vector2 p) const { return picture.At(p); }
 
     static inline std::unique_ptr<PictureWindow> screenWindow;
-    std::vector<uint8_t> pixels;
+    Picture picture;
 };
 
 } // namespace
@@ -171,7 +159,7 @@ TEST_F(GamePictureTest, ABreakerSmashesADiamondWallIntoFlyingPieces)
     std::shared_ptr<Engine::Template> wall = Engine::Resources::Load<Engine::Template>("Prefabs/Breakables/DiamondWall");
     ASSERT_NE(wall, nullptr);
     const Engine::Vector3 at = runner.GetTransform().Position() + Engine::Vector3(0.0f, 0.0f, 9.0f);
-    Engine::GameObject* placed = wall->Instantiate(at, Engine::Quaternion(1, 0, 0, 0),
+    Engine::GameObject* placed = wall->Instantiate(at, Engine::Math::Identity(),
                                                    &QVBehaviour::GAME->GetTransform());
     auto* breakable = placed->GetComponent<BreakableObject>();
     ASSERT_NE(breakable, nullptr);

@@ -25,6 +25,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
+#include "support/Picture.h"
 #include "support/TestScene.h"
 
 #include <gtest/gtest.h>
@@ -37,11 +38,6 @@ namespace {
 
 constexpr int WIDTH = 270; // half a phone screen: quick on a software renderer
 constexpr int HEIGHT = 585;
-
-struct Rgb {
-    int r, g, b;
-    int Luma() const { return (r * 3 + g * 6 + b) / 10; }
-};
 
 std::shared_ptr<Material> Colour(const Color& c)
 {
@@ -124,24 +120,15 @@ protected:
     void Draw()
     {
         scene->Step();
-        ASSERT_TRUE(Screenshot::Capture(pixels, capturedWidth, capturedHeight));
-        ASSERT_EQ(capturedWidth, WIDTH);
-        ASSERT_EQ(capturedHeight, HEIGHT);
+        ASSERT_TRUE(picture.Capture());
+        ASSERT_EQ(picture.width, WIDTH);
+        ASSERT_EQ(picture.height, HEIGHT);
     }
 
-    Rgb At(int x, int y) const
-    {
-        x = std::clamp(x, 0, capturedWidth - 1);
-        y = std::clamp(y, 0, capturedHeight - 1);
-        const uint8_t* p = &pixels[(static_cast<size_t>(y) * capturedWidth + x) * 4];
-        return {p[0], p[1], p[2]};
-    }
+    Rgb At(int x, int y) const { return picture.At(x, y); }
     Rgb At(const Vector3& screen) const { return At(static_cast<int>(screen.x), static_cast<int>(screen.y)); }
     Rgb AtWorld(const Vector3& world) const { return At(camera->WorldToScreenPoint(world)); }
 
-    static bool IsRed(Rgb c) { return c.r > 120 && c.r > 2 * c.g && c.r > 2 * c.b; }
-    static bool IsGreen(Rgb c) { return c.g > 120 && c.g > 2 * c.r && c.g > 2 * c.b; }
-    static bool IsBlue(Rgb c) { return c.b > 120 && c.b > 2 * c.r && c.b > 2 * c.g; }
     static bool IsMagenta(Rgb c) { return c.r > 120 && c.b > 120 && c.g * 2 < c.r && c.g * 2 < c.b; }
 
     static inline std::unique_ptr<GlfwWindow> window;
@@ -150,9 +137,7 @@ protected:
 
     std::unique_ptr<TestScene> scene;
     Camera* camera = nullptr;
-    std::vector<uint8_t> pixels;
-    int capturedWidth = 0;
-    int capturedHeight = 0;
+    Picture picture;
 };
 
 ::testing::AssertionResult Near(Rgb a, Rgb b, int tolerance)
@@ -218,19 +203,19 @@ TEST_F(RenderPixelTest, NothingNearThePivotMovesWhenTheWorldBends)
     BuildStage();
     Box({-2, 0.75f, 6}, Vector3(1.5f), Color(0.9f, 0.15f, 0.1f));
     Draw();
-    const std::vector<uint8_t> before = pixels;
+    const std::vector<uint8_t> before = picture.pixels;
     auto* bending = scene->Create("World")->AddComponent<WorldBendingController>();
     bending->curvatureSize = 0.4f;
     bending->curvatureOffset = 20.0f;
     camera->GetTransform().SetEulerAngles({40, 0, 0}); // look down: only the near part of the world in view
     Draw();
-    const std::vector<uint8_t> steep = pixels;
+    const std::vector<uint8_t> steep = picture.pixels;
     bending->curvatureSize = 0.0f;
     Draw();
     // The sky's dither aside, the near world looks the same bent or not.
     int different = 0;
     for (size_t i = 0; i < steep.size(); i += 4)
-        different += std::abs(steep[i] - pixels[i]) > 6 || std::abs(steep[i + 2] - pixels[i + 2]) > 6;
+        different += std::abs(steep[i] - picture.pixels[i]) > 6 || std::abs(steep[i + 2] - picture.pixels[i + 2]) > 6;
     EXPECT_LT(different, WIDTH * HEIGHT / 50);
     EXPECT_NE(before, steep);
 }
@@ -471,7 +456,7 @@ TEST_F(RenderPixelTest, ScreenshotIsAPngOfTheLastFrame)
     ASSERT_TRUE(ImageFile::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image, error)) << error;
     ASSERT_EQ(image.width, WIDTH);
     ASSERT_EQ(image.height, HEIGHT);
-    EXPECT_EQ(image.rgba, pixels);
+    EXPECT_EQ(image.rgba, picture.pixels);
     FileSystem::RemoveFile(path);
 }
 

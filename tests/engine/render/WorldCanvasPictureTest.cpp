@@ -1,6 +1,7 @@
 // Boards of interface placed in the world, drawn on the machine's GL (Mesa's software renderer under Xvfb) and
 // read back. The first picture is kept next to the test program (world-canvas.png). Skipped where no GL
 // window opens.
+#include "support/Picture.h"
 #include "support/PictureWindow.h"
 #include "support/TestScene.h"
 
@@ -29,13 +30,6 @@ namespace {
 constexpr int WIDTH = 270; // half a phone screen: quick on a software renderer
 constexpr int HEIGHT = 585;
 
-struct Rgb {
-    int r, g, b;
-};
-
-bool IsRed(Rgb c) { return c.r > 120 && c.r > 2 * c.g && c.r > 2 * c.b; }
-bool IsGreen(Rgb c) { return c.g > 120 && c.g > 2 * c.r && c.g > 2 * c.b; }
-bool IsBlue(Rgb c) { return c.b > 120 && c.b > 2 * c.r && c.b > 2 * c.g; }
 bool IsWhite(Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }
 
 class WorldCanvasPictureTest : public testing::Test {
@@ -97,27 +91,19 @@ protected:
     void Draw()
     {
         scene->Step();
-        int w = 0;
-        int h = 0;
-        ASSERT_TRUE(Screenshot::Capture(pixels, w, h));
-        ASSERT_EQ(w, WIDTH);
-        ASSERT_EQ(h, HEIGHT);
+        ASSERT_TRUE(picture.Capture());
+        ASSERT_EQ(picture.width, WIDTH);
+        ASSERT_EQ(picture.height, HEIGHT);
     }
 
-    Rgb At(int x, int y) const
-    {
-        x = std::clamp(x, 0, WIDTH - 1);
-        y = std::clamp(y, 0, HEIGHT - 1);
-        const uint8_t* p = &pixels[(static_cast<size_t>(y) * WIDTH + x) * 4];
-        return {p[0], p[1], p[2]};
-    }
+    Rgb At(int x, int y) const { return picture.At(x, y); }
     Rgb At(const Vector3& screen) const { return At(static_cast<int>(screen.x), static_cast<int>(screen.y)); }
     Rgb AtWorld(const Vector3& world) const { return At(camera->WorldToScreenPoint(world)); }
 
     static inline std::unique_ptr<PictureWindow> window;
     std::unique_ptr<TestScene> scene;
     Camera* camera = nullptr;
-    std::vector<uint8_t> pixels;
+    Picture picture;
 };
 
 } // namespace

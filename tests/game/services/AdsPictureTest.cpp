@@ -1,6 +1,8 @@
 // The house ads drawn on the machine's GL (Mesa's software renderer under Xvfb) over a small stand-in of the
 // game, read back, and kept as pictures next to the test program for looking at: ads-interstitial.png,
 // ads-rewarded.png and ads-banner.png. Skipped where no GL window can be opened.
+#include "support/Picture.h"
+#include "support/PictureStage.h"
 #include "support/PictureWindow.h"
 #include "support/TestScene.h"
 
@@ -13,17 +15,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/platform/Screenshot.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Light.h"
-#include "engine/render/Material.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,23 +35,6 @@ constexpr int WIDTH = 540; // a 9:19.5 phone at half its pixels: quick on a soft
 constexpr int HEIGHT = 1170;
 const std::string KEY(86, 'k');
 
-struct Rgb {
-    int r, g, b;
-    int Luma() const { return (r * 3 + g * 6 + b) / 10; }
-    /// Within `tolerance` of a colour on every channel.
-    bool Near(const Engine::Color& c, int tolerance = 24) const
-    {
-        return std::abs(r - static_cast<int>(c.r * 255.0f)) <= tolerance &&
-               std::abs(g - static_cast<int>(c.g * 255.0f)) <= tolerance &&
-               std::abs(b - static_cast<int>(c.b * 255.0f)) <= tolerance;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const Rgb& c)
-{
-    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
-
 class AdsPictureTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { screenWindow = std::make_unique<PictureWindow>(WIDTH, HEIGHT); }
@@ -65,7 +45,7 @@ protected:
         if (!screenWindow->Available())
             GTEST_SKIP() << screenWindow->SkipReason();
         screenWindow->Attach();
-        BuildStage();
+        BuildPictureStage(scene);
         HouseAdSdk::Settings settings;
         settings.initializeSeconds = 0.0f;
         settings.loadSeconds = 0.0f;
@@ -80,46 +60,16 @@ protected:
 
     static HouseAdSdk& Sdk() { return HouseAdSdk::Instance(); }
 
-    /// A bit of the game under the ads: the sky, the track and a few blocks on it.
-    void BuildStage()
-    {
-        Engine::GameObject* cam = scene.Create("Camera");
-        cam->GetTransform().SetPosition({0, 4, -7});
-        cam->GetTransform().SetEulerAngles({20, 0, 0});
-        cam->AddComponent<Engine::Camera>();
-        Engine::GameObject* sun = scene.Create("Sun");
-        sun->GetTransform().SetEulerAngles({50, -30, 0});
-        sun->AddComponent<Engine::Light>();
-        Box({0, -0.5f, 40}, {4, 1, 100}, Engine::Color::FromBytes(120, 200, 110));
-        Box({-1, 0.6f, 8}, Vector3(1.2f), Engine::Color::FromBytes(250, 120, 60));
-        Box({1.2f, 0.6f, 14}, Vector3(1.2f), Engine::Color::FromBytes(90, 140, 250));
-    }
-    void Box(const Vector3& position, const Vector3& scale, const Engine::Color& color)
-    {
-        Engine::GameObject* object = scene.Create("Box");
-        object->GetTransform().SetPosition(position);
-        object->GetTransform().SetLocalScale(scale);
-        auto material = std::make_shared<Engine::Material>();
-        material->SetColor(color);
-        object->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(material);
-    }
-
     void Draw(const std::string& picture)
     {
         scene.Step();
-        ASSERT_TRUE(Engine::Screenshot::Capture(_pixels, _width, _height));
-        ASSERT_EQ(_width, WIDTH);
-        ASSERT_EQ(_height, HEIGHT);
+        ASSERT_TRUE(_picture.Capture());
+        ASSERT_EQ(_picture.width, WIDTH);
+        ASSERT_EQ(_picture.height, HEIGHT);
         std::string error;
         EXPECT_TRUE(Engine::Screenshot::Write(std::string(RUNNER_BINARY_DIR) + "/" + picture, error)) << error;
     }
-    Rgb At(Vector2 point) const
-    {
-        const int x = std::clamp(static_cast<int>(point.x), 0, _width - 1);
-        const int y = std::clamp(static_cast<int>(point.y), 0, _height - 1);
-        const uint8_t* p = &_pixels[(static_cast<size_t>(y) * _width + x) * 4];
-        return {p[0], p[1], p[2]};
-    }
+    Rgb At(Vector2 point) const { return _picture.At(point); }
     static Engine::UIRect RectOf(const Engine::Component& root, const std::string& objectName)
     {
         for (const Engine::RectTransform* rect : root.GetGameObject().GetComponentsInChildren<Engine::RectTransform>(true))
@@ -134,9 +84,7 @@ protected:
 
 private:
     static inline std::unique_ptr<PictureWindow> screenWindow;
-    std::vector<uint8_t> _pixels;
-    int _width = 0;
-    int _height = 0;
+    Picture _picture;
 };
 
 TEST_F(AdsPictureTest, AnInterstitialIsABrightCardOverTheDimmedGame)

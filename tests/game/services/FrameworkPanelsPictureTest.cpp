@@ -2,6 +2,8 @@
 // stand-in of the game, read back, and kept as pictures next to the test program for looking at:
 // framework-settings.png, framework-settings-languages.png, framework-consent.png, framework-rate.png and
 // framework-nointernet.png. Skipped where no GL window can be opened.
+#include "support/Picture.h"
+#include "support/PictureStage.h"
 #include "support/PictureWindow.h"
 #include "game/services/FrameworkPanelsFixture.h"
 
@@ -9,10 +11,6 @@
 
 #include "engine/core/Screen.h"
 #include "engine/platform/Screenshot.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Light.h"
-#include "engine/render/Material.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Image.h"
 
@@ -31,11 +29,6 @@ namespace {
 constexpr int WIDTH = 540; // a 9:19.5 phone at half its pixels: quick on a software renderer, still readable
 constexpr int HEIGHT = 1170;
 
-struct Rgb {
-    int r, g, b;
-    int Luma() const { return (r * 3 + g * 6 + b) / 10; }
-};
-
 class FrameworkPanelsPictureTest : public ServicesTesting::ServicesTest {
 protected:
     static void SetUpTestSuite() { screenWindow = std::make_unique<PictureWindow>(WIDTH, HEIGHT); }
@@ -49,29 +42,11 @@ protected:
     }
     void TearDown() override { PictureWindow::Detach(); }
 
-    /// A bit of the game behind the panels: the sky, the track and a few blocks on it.
+    /// A bit of the game behind the panels, with one more block near the camera.
     void BuildStage()
     {
-        Engine::GameObject* cam = scene.Create("Camera");
-        cam->GetTransform().SetPosition({0, 4, -7});
-        cam->GetTransform().SetEulerAngles({20, 0, 0});
-        cam->AddComponent<Engine::Camera>();
-        Engine::GameObject* sun = scene.Create("Sun");
-        sun->GetTransform().SetEulerAngles({50, -30, 0});
-        sun->AddComponent<Engine::Light>();
-        Box({0, -0.5f, 40}, {4, 1, 100}, Engine::Color::FromBytes(120, 200, 110));
-        Box({-1, 0.6f, 8}, Vector3(1.2f), Engine::Color::FromBytes(250, 120, 60));
-        Box({1.2f, 0.6f, 14}, Vector3(1.2f), Engine::Color::FromBytes(90, 140, 250));
-        Box({0, 0.3f, 5}, Vector3(0.6f), Engine::Color::FromBytes(255, 220, 60));
-    }
-    void Box(const Vector3& position, const Vector3& scale, const Engine::Color& color)
-    {
-        Engine::GameObject* object = scene.Create("Box");
-        object->GetTransform().SetPosition(position);
-        object->GetTransform().SetLocalScale(scale);
-        auto material = std::make_shared<Engine::Material>();
-        material->SetColor(color);
-        object->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(material);
+        BuildPictureStage(scene);
+        PlacePictureBox(scene, {0, 0.3f, 5}, Vector3(0.6f), Engine::Color::FromBytes(255, 220, 60));
     }
 
     QVManager& Build()
@@ -86,20 +61,14 @@ protected:
     void Draw(const std::string& picture)
     {
         scene.StepSeconds(0.3);
-        ASSERT_TRUE(Engine::Screenshot::Capture(pixels, capturedWidth, capturedHeight));
-        ASSERT_EQ(capturedWidth, WIDTH);
-        ASSERT_EQ(capturedHeight, HEIGHT);
+        ASSERT_TRUE(_picture.Capture());
+        ASSERT_EQ(_picture.width, WIDTH);
+        ASSERT_EQ(_picture.height, HEIGHT);
         std::string error;
         EXPECT_TRUE(Engine::Screenshot::Write(std::string(RUNNER_BINARY_DIR) + "/" + picture, error)) << error;
     }
 
-    Rgb At(Vector2 point) const
-    {
-        const int x = std::clamp(static_cast<int>(point.x), 0, capturedWidth - 1);
-        const int y = std::clamp(static_cast<int>(point.y), 0, capturedHeight - 1);
-        const uint8_t* p = &pixels[(static_cast<size_t>(y) * capturedWidth + x) * 4];
-        return {p[0], p[1], p[2]};
-    }
+    Rgb At(Vector2 point) const { return _picture.At(point); }
     /// A point of a button's own image, away from its icon, label and switch: just inside its right end.
     Rgb PlainPartOf(const Engine::Button& button) const
     {
@@ -109,9 +78,7 @@ protected:
 
     static inline std::unique_ptr<PictureWindow> screenWindow;
 
-    std::vector<uint8_t> pixels;
-    int capturedWidth = 0;
-    int capturedHeight = 0;
+    Picture _picture;
 };
 
 TEST_F(FrameworkPanelsPictureTest, SettingsPanelShowsOnTogglesWhiteAndOffTogglesGrey)
