@@ -493,9 +493,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
         Vector3 normal;
         if (!Geometry::Raycast(rec.shape, origin, dir, bestDistance, distance, normal))
             return;
-        const bool better = best < 0 || distance < bestDistance ||
-                            (distance == bestDistance && rec.order < _colliders[static_cast<size_t>(best)].order);
-        if (better && InLayers(slot, layerMask)) {
+        if (IsNearerHit(slot, distance, best, bestDistance) && InLayers(slot, layerMask)) {
             best = static_cast<int>(slot);
             bestDistance = distance;
             bestNormal = normal;
@@ -512,6 +510,13 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
         hit->normal = bestNormal;
     }
     return true;
+}
+
+bool PhysicsWorld::IsNearerHit(uint32_t slot, float distance, int best, float bestDistance) const
+{
+    // Equally near: the older collider wins, so a query's answer never depends on the index's order.
+    return best < 0 || distance < bestDistance ||
+           (distance == bestDistance && _colliders[slot].order < _colliders[static_cast<size_t>(best)].order);
 }
 
 bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& direction, float maxDistance,
@@ -546,10 +551,7 @@ bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3
                        Vector3 point;
                        if (!Geometry::SphereCast(rec.shape, origin, radius, dir, bestDistance, distance, normal, point))
                            return;
-                       const bool better =
-                           best < 0 || distance < bestDistance ||
-                           (distance == bestDistance && rec.order < _colliders[static_cast<size_t>(best)].order);
-                       if (better && InLayers(slot, layerMask)) {
+                       if (IsNearerHit(slot, distance, best, bestDistance) && InLayers(slot, layerMask)) {
                            best = static_cast<int>(slot);
                            bestDistance = distance;
                            bestNormal = normal;

@@ -189,6 +189,8 @@ private:
     void BodyBounds(const BodyRecord& body, Vector3& min, Vector3& max) const;
     bool HitsTriggers(QueryTriggerInteraction triggers) const;
     bool InLayers(uint32_t slot, uint32_t layerMask) const;
+    /// Whether a hit at `distance` on the collider in `slot` beats the best so far (`best` < 0: none yet).
+    bool IsNearerHit(uint32_t slot, float distance, int best, float bestDistance) const;
 
     // Triggers
     void MakeReceivers(uint32_t slot, Receiver* out) const;
