@@ -52,6 +52,8 @@ struct Picture {
         return {p[0], p[1], p[2]};
     }
     Rgb At(Engine::Vector2 point) const { return At(static_cast<int>(point.x), static_cast<int>(point.y)); }
+    /// A point a camera projected (WorldToScreenPoint): x and y in window pixels.
+    Rgb At(const Engine::Vector3& screen) const { return At(static_cast<int>(screen.x), static_cast<int>(screen.y)); }
     bool WritePng(const std::string& path, std::string& error) const
     {
         return Engine::ImageFile::WritePng(path, width, height, pixels.data(), false, error);

@@ -14,15 +14,17 @@
 #include <memory>
 
 /// A plain coloured box for picture tests.
-inline void PlacePictureBox(TestScene& scene, const Engine::Vector3& position, const Engine::Vector3& scale,
-                            const Engine::Color& color)
+inline Engine::MeshRenderer& PlacePictureBox(TestScene& scene, const Engine::Vector3& position,
+                                             const Engine::Vector3& scale, const Engine::Color& color)
 {
     Engine::GameObject* object = scene.Create("Box");
     object->GetTransform().SetPosition(position);
     object->GetTransform().SetLocalScale(scale);
     auto material = std::make_shared<Engine::Material>();
     material->SetColor(color);
-    object->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(material);
+    auto* renderer = object->AddComponent<Engine::MeshRenderer>();
+    renderer->SetSharedMaterial(material);
+    return *renderer;
 }
 
 /// A bit of the game behind interface pictures: a camera behind the runner's place, the sun, a green track and

@@ -26,6 +26,7 @@
 #include "engine/ui/Text.h"
 
 #include "support/Picture.h"
+#include "support/PictureStage.h"
 #include "support/TestScene.h"
 
 #include <gtest/gtest.h>
@@ -109,12 +110,7 @@ protected:
 
     MeshRenderer& Box(const Vector3& position, const Vector3& scale, const Color& color)
     {
-        GameObject* object = scene->Create("Box");
-        object->GetTransform().SetPosition(position);
-        object->GetTransform().SetLocalScale(scale);
-        auto* renderer = object->AddComponent<MeshRenderer>();
-        renderer->SetSharedMaterial(Colour(color));
-        return *renderer;
+        return PlacePictureBox(*scene, position, scale, color);
     }
 
     void Draw()
@@ -126,8 +122,8 @@ protected:
     }
 
     Rgb At(int x, int y) const { return picture.At(x, y); }
-    Rgb At(const Vector3& screen) const { return At(static_cast<int>(screen.x), static_cast<int>(screen.y)); }
-    Rgb AtWorld(const Vector3& world) const { return At(camera->WorldToScreenPoint(world)); }
+    Rgb At(const Vector3& screen) const { return picture.At(screen); }
+    Rgb AtWorld(const Vector3& world) const { return picture.At(camera->WorldToScreenPoint(world)); }
 
     static bool IsMagenta(Rgb c) { return c.r > 120 && c.b > 120 && c.g * 2 < c.r && c.g * 2 < c.b; }
 

@@ -2,6 +2,7 @@
 // read back. The first picture is kept next to the test program (world-canvas.png). Skipped where no GL
 // window opens.
 #include "support/Picture.h"
+#include "support/PictureStage.h"
 #include "support/PictureWindow.h"
 #include "support/TestScene.h"
 
@@ -60,14 +61,7 @@ protected:
 
     MeshRenderer& Box(const Vector3& position, const Vector3& scale, const Color& color)
     {
-        GameObject* object = scene->Create("Box");
-        object->GetTransform().SetPosition(position);
-        object->GetTransform().SetLocalScale(scale);
-        auto* renderer = object->AddComponent<MeshRenderer>();
-        auto material = std::make_shared<Material>();
-        material->SetColor(color);
-        renderer->SetSharedMaterial(material);
-        return *renderer;
+        return PlacePictureBox(*scene, position, scale, color);
     }
 
     /// A board 2 x 1 world units (200 x 100 canvas units) centred on `position`, filled with one colour.
@@ -97,8 +91,8 @@ protected:
     }
 
     Rgb At(int x, int y) const { return picture.At(x, y); }
-    Rgb At(const Vector3& screen) const { return At(static_cast<int>(screen.x), static_cast<int>(screen.y)); }
-    Rgb AtWorld(const Vector3& world) const { return At(camera->WorldToScreenPoint(world)); }
+    Rgb At(const Vector3& screen) const { return picture.At(screen); }
+    Rgb AtWorld(const Vector3& world) const { return picture.At(camera->WorldToScreenPoint(world)); }
 
     static inline std::unique_ptr<PictureWindow> window;
     std::unique_ptr<TestScene> scene;
