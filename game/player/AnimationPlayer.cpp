@@ -47,6 +47,14 @@ void AnimationPlayer::Pulse(std::initializer_list<PowerType> kinds, const char* 
         power->CallMethod(method);
 }
 
+void AnimationPlayer::PulseAll(std::initializer_list<PowerType> kinds, const char* method)
+{
+    for (Power* power : GetGameObject().GetComponentsInChildren<Power>())
+        for (PowerType kind : kinds)
+            if (power->_PowerType() == kind)
+                power->CallMethod(method);
+}
+
 void AnimationPlayer::FootStep()
 {
     Play("Footstep", 0.5f, 0.3f, 1.2f);
@@ -82,13 +90,13 @@ void AnimationPlayer::AnimKangarooSlowDown()
 
 void AnimationPlayer::AnimBearAccelerate()
 {
-    // The bear itself checks that it is in use.
-    Pulse({PowerType::Bear, PowerType::BearGold}, "Accelerate");
+    // Every bear hears its walk, so the gold bear lunges too whichever comes first; each checks it is in use.
+    PulseAll({PowerType::Bear, PowerType::BearGold}, "Accelerate");
 }
 
 void AnimationPlayer::AnimBearSlowDown()
 {
-    Pulse({PowerType::Bear, PowerType::BearGold}, "SlowDown");
+    PulseAll({PowerType::Bear, PowerType::BearGold}, "SlowDown");
     Play("BigFootstep", 0.5f, 0.3f, 1.2f);
 }
 

@@ -42,6 +42,8 @@ private:
     /// and gold kinds share its class), or nullptr.
     Power* FindPower(std::initializer_list<PowerType> kinds) const;
     void Pulse(std::initializer_list<PowerType> kinds, const char* method);
+    /// Calls `method` on every power of these kinds: each decides for itself whether it is in use.
+    void PulseAll(std::initializer_list<PowerType> kinds, const char* method);
 };
 
 } // namespace Quorvel

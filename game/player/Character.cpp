@@ -40,21 +40,6 @@ constexpr float GROUND_RAY_LENGTH = 1.0f;
 constexpr float FALL_DEPTH = 3.0f;
 constexpr float FALL_TIME = 1.0f;
 
-/// The gold kinds that show the trail; the other gold kinds (bats, bear, wolf) do not.
-bool ShowsGoldTrail(PowerType kind)
-{
-    return kind == PowerType::EagleGold || kind == PowerType::SharkGold || kind == PowerType::LeopardGold ||
-           kind == PowerType::TaurusGold || kind == PowerType::BeetleGold;
-}
-
-const char* KindName(PowerType kind)
-{
-    for (const auto& [name, value] : EnumNames<PowerType>::values)
-        if (value == kind)
-            return name;
-    return "?";
-}
-
 } // namespace
 
 void Character::Describe(TypeDescription<Character>& d)
@@ -70,7 +55,7 @@ std::string Character::CheckPowers(const std::vector<Ref<Power>>& list)
     for (size_t i = 0; i < list.size(); ++i)
         for (size_t j = i + 1; j < list.size(); ++j)
             if (list[i] && list[j] && list[i]->_PowerType() == list[j]->_PowerType())
-                return std::string("two powers of kind ") + KindName(list[i]->_PowerType()) + " (entries " +
+                return std::string("two powers of kind ") + PowerTypeName(list[i]->_PowerType()) + " (entries " +
                        std::to_string(i) + " and " + std::to_string(j) + ")";
     return {};
 }
@@ -218,6 +203,18 @@ void Character::Fall()
     Tweens::MoveY(body, body.Position().y - FALL_DEPTH, FALL_TIME);
     // The camera stays where it is and watches the fall.
     CAM->Constraint().constraintActive = false;
+}
+
+void Character::TweenScale(const Vector3& end, float duration)
+{
+    _scaleTween.Kill();
+    _scaleTarget = end;
+    _scaleTween = Tweens::Scale(GetTransform(), end, duration);
+}
+
+Vector3 Character::ScaleTarget() const
+{
+    return _scaleTween.IsActive() ? _scaleTarget : GetTransform().LocalScale();
 }
 
 void Character::SetGhostColor()

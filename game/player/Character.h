@@ -8,6 +8,7 @@
 #include "engine/core/Ref.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/sched/Routine.h"
+#include "engine/tween/Tween.h"
 
 #include <map>
 #include <string>
@@ -73,6 +74,11 @@ public:
     void SetLose();
     /// Lost by falling off the track: drops 3 units in 1 s while the camera stays behind.
     void Fall();
+    /// Tweens the character's scale to `end`. A power's scale tween replaces the one before it, so the end of
+    /// one power never shrinks the animal that follows.
+    void TweenScale(const Engine::Vector3& end, float duration);
+    /// Where the scale is going: the running power scale tween's end, else the scale now.
+    Engine::Vector3 ScaleTarget() const;
     /// Draws the character and the current power's objects see-through in `ghostColor`.
     void SetGhostColor();
 
@@ -114,6 +120,8 @@ private:
     bool _lose = false;
     Engine::Ref<Power> _currentPower;
     bool _abUpgrades = false;
+    Engine::Tween _scaleTween;
+    Engine::Vector3 _scaleTarget{1.0f};
     bool _validPowers = true;
 };
 

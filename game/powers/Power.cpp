@@ -5,12 +5,29 @@
 #include "game/services/VibrationManager.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Transform.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/tween/Tweens.h"
 
 namespace Quorvel {
 
 using namespace Engine;
 
 QV_REGISTER_COMPONENT(Power)
+
+bool ShowsGoldTrail(PowerType kind)
+{
+    return kind == PowerType::EagleGold || kind == PowerType::SharkGold || kind == PowerType::LeopardGold ||
+           kind == PowerType::TaurusGold || kind == PowerType::BeetleGold;
+}
+
+const char* PowerTypeName(PowerType kind)
+{
+    for (const auto& [name, value] : EnumNames<PowerType>::values)
+        if (value == kind)
+            return name;
+    return "?";
+}
 
 void Power::Describe(TypeDescription<Power>& d)
 {
@@ -57,6 +74,29 @@ void Power::EnablePowerObjects(bool enable)
 {
     for (const Ref<GameObject>& object : _powerObjects)
         object->SetActive(enable);
+}
+
+GameObject* Power::SpawnEffect(const TemplateRef& effect) const
+{
+    if (!effect)
+        return nullptr;
+    Transform& own = GetTransform();
+    GameObject* copy = effect->Instantiate(own.Position(), effect->LocalRotation(), &own);
+    if (!copy)
+        return nullptr;
+    for (Transform* child : copy->GetTransform().Children())
+        if (ParticleSystem* particles = child->GetGameObject().GetComponent<ParticleSystem>())
+            particles->startColor = _character->color;
+    return copy;
+}
+
+Tween Power::JumpCharacter(const Vector3& offset, float height, float duration, std::function<void()> onComplete) const
+{
+    Transform& body = _character->GetTransform();
+    Tween jump = Tweens::Jump(body, body.Position() + offset, height, 1, duration, false);
+    if (onComplete)
+        jump.OnComplete(std::move(onComplete));
+    return jump;
 }
 
 } // namespace Quorvel

@@ -3,10 +3,13 @@
 #include "game/core/QVBehaviour.h"
 
 #include "engine/assets/FieldCodec.h"
+#include "engine/assets/Template.h"
 #include "engine/assets/TypeDescription.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/tween/Tween.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,9 +47,19 @@ enum class PowerType : int {
     WolfGold = 23,
 };
 
+/// Whether the character shows its gold trail while a power of this kind is in use: five of the eight gold
+/// kinds do (the gold bats, bear and wolf do not).
+bool ShowsGoldTrail(PowerType kind);
+/// The kind's name as content writes it ("TaurusGold").
+const char* PowerTypeName(PowerType kind);
+
 /// Base of the animal powers: one component per power kind somewhere in the character's hierarchy. Using it
 /// changes the character's animation, speed and shown objects, and schedules its own end; clearing it gives
 /// the character its normal form back. Every animal overrides Use and Clear and runs these base steps too.
+///
+/// A clear that reaches a power no longer in use (the scheduled end of a use that a pickup, the animal's own
+/// movement or a win has already ended) does nothing at all, in the base and in every animal: it must not
+/// undo what a newer power has set meanwhile.
 class Power : public QVBehaviour {
     QV_COMPONENT(Power, QVBehaviour)
 public:
@@ -58,6 +71,9 @@ public:
     virtual void Clear() = 0;
 
     PowerType _PowerType() const { return _powerType; }
+    bool InUse() const { return _usingPower; }
+    float Duration() const { return _duration; }
+    float SpeedFactor() const { return _speedFactor; }
     const std::vector<Engine::Ref<Engine::GameObject>>& PowerObjects() const { return _powerObjects; }
 
     static void Describe(Engine::TypeDescription<Power>& d);
@@ -68,6 +84,16 @@ protected:
     /// Finds the character this power belongs to (this object or an ancestor).
     void OnStart() override;
     void EnablePowerObjects(bool enable);
+
+    /// The effect step several animals share: a copy of `effect` at this component's world position, with the
+    /// template's own rotation, as a child of this component's object. The particle systems on the copy's
+    /// direct children take the character's current colour (the copy's root and deeper objects keep theirs).
+    /// The effect removes itself. Null when `effect` is unset.
+    Engine::GameObject* SpawnEffect(const Engine::TemplateRef& effect) const;
+    /// Jumps the character by `offset` (sideways, up, forward) from where it is, in one arc `height` above the
+    /// straight path, over `duration` seconds; `onComplete` runs when it lands.
+    Engine::Tween JumpCharacter(const Engine::Vector3& offset, float height, float duration,
+                                std::function<void()> onComplete = {}) const;
 
     PowerType _powerType = PowerType::Eagle; // set per component in the template
     float _speedFactor = 2.0f;               // speed = base speed x factor while in use

@@ -52,8 +52,6 @@ public:
     void SlowDown() { journal.push_back("SlowDown"); }
     void RhinoStomp() { journal.push_back("RhinoStomp"); }
 
-    bool InUse() const { return _usingPower; }
-    float SpeedFactor() const { return _speedFactor; }
 
     /// "Use@Playing", "Clear@Playing", ... in order.
     std::vector<std::string> journal;
