@@ -95,6 +95,104 @@ Samples Arpeggio(double base, const std::vector<int>& semitones, double step, do
     return out;
 }
 
+/// Level over time for a voice: a smooth rise over `attack`, a hold, then a smooth fall over the last `release`.
+double Swell(double t, double seconds, double attack, double release)
+{
+    auto smooth = [](double x) { return x <= 0.0 ? 0.0 : x >= 1.0 ? 1.0 : x * x * (3.0 - 2.0 * x); };
+    return smooth(t / attack) * smooth((seconds - t) / release);
+}
+
+/// One resonance of a throat: centre, width (Hz) and relative strength.
+struct Formant {
+    double freq, width, gain;
+};
+
+/// How strongly a throat passes frequency `f`: a sum of peaks, with a small floor so no harmonic vanishes.
+double FormantWeight(double f, const std::vector<Formant>& fs)
+{
+    double w = 0.02;
+    for (const Formant& p : fs) {
+        const double d = (f - p.freq) / p.width;
+        w += p.gain / (1.0 + d * d);
+    }
+    return w;
+}
+
+/// A voiced cry: harmonics of a moving pitch, each weighted by formants that glide from `from` to `to` with time
+/// constant `open` (a mouth opening), so the vowel stays a vowel while the pitch bends. `growl` flutters the level
+/// at an uneven `growlRate` Hz, which is what makes a throat sound rough rather than sung.
+Samples Voice(double seconds, const std::function<double(double)>& pitch, const std::vector<Formant>& from,
+              const std::vector<Formant>& to, double open, const std::function<double(double)>& level, double growl,
+              double growlRate, uint32_t seed)
+{
+    Samples out = Silence(seconds);
+    Noise noise(seed);
+    std::vector<Formant> now = to;
+    double phase = 0.0, growlPhase = 0.0, wobble = 0.0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = static_cast<double>(i) / RATE;
+        const double shut = std::exp(-t / open);
+        for (size_t k = 0; k < now.size(); ++k)
+            now[k].freq = to[k].freq + (from[k].freq - to[k].freq) * shut;
+        wobble += 0.002 * (noise.Next() - wobble);
+        const double f = pitch(t) * (1.0 + 0.6 * growl * wobble);
+        phase = std::fmod(phase + TWO_PI * f / RATE, TWO_PI * 64.0);
+        growlPhase += TWO_PI * growlRate * (1.0 + 8.0 * wobble) / RATE;
+        double v = 0.0;
+        for (int h = 1; h * f < 5000.0; ++h) {
+            const double top = 1.0 - h * f / 5000.0; // fade out towards the last harmonic instead of a hard edge
+            v += FormantWeight(h * f, now) * top / std::sqrt(static_cast<double>(h)) * std::sin(h * phase);
+        }
+        const double rough = 1.0 - growl * (0.5 + 0.5 * std::sin(growlPhase));
+        out[i] = v * rough * level(t);
+    }
+    return out;
+}
+
+/// Noise through a resonant band-pass whose centre follows `centre(t)`: breath, snorts and the hiss inside a roar.
+Samples BandNoise(double seconds, const std::function<double(double)>& centre, double q,
+                  const std::function<double(double)>& level, uint32_t seed)
+{
+    Samples out = Silence(seconds);
+    Noise noise(seed);
+    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = static_cast<double>(i) / RATE;
+        const double w0 = TWO_PI * centre(t) / RATE;
+        const double alpha = std::sin(w0) / (2.0 * q);
+        const double a0 = 1.0 + alpha;
+        const double x0 = noise.Next();
+        const double y0 = (alpha * x0 - alpha * x2 + 2.0 * std::cos(w0) * y1 - (1.0 - alpha) * y2) / a0;
+        x2 = x1;
+        x1 = x0;
+        y2 = y1;
+        y1 = y0;
+        out[i] = y0 * level(t);
+    }
+    return out;
+}
+
+/// The same sound scaled to a peak of 1, so a recipe's mix gains say how loud each part is.
+Samples Normal(Samples s)
+{
+    double max = 1e-9;
+    for (double v : s)
+        max = std::max(max, std::fabs(v));
+    for (double& v : s)
+        v /= max;
+    return s;
+}
+
+/// A pitch that glides from `start` up to `top` at time `peakAt`, then down to `end` at `seconds`.
+std::function<double(double)> Contour(double start, double top, double peakAt, double end, double seconds)
+{
+    return [=](double t) {
+        if (t < peakAt)
+            return start * std::pow(top / start, t / peakAt);
+        return top * std::pow(end / top, std::min(1.0, (t - peakAt) / (seconds - peakAt)));
+    };
+}
+
 /// Scales to a peak of `peak`, with a short fade at both ends so clips never click.
 void Finish(Samples& s, double peak)
 {
@@ -214,6 +312,85 @@ std::map<std::string, std::function<Samples()>> Recipes()
     r["Wolf"] = [] {
         Samples s = Sweep(0.5, 380, 620, 0.05, 0.25, 0.3);
         MixInto(s, FilteredNoise(0.5, 0.08, 0.05, 0.05, 0.2, 70), 0.2);
+        Finish(s, 0.7);
+        return s;
+    };
+    // Animals: voiced cries shaped by formants, with breath and growl from filtered noise.
+    r["Bull"] = [] {
+        // A snort through the nose, then a low "mmm-ooo" that opens and sags.
+        const double len = 0.95;
+        Samples s = Normal(BandNoise(0.2, [](double t) { return 1100.0 - 2500.0 * t; }, 1.8,
+                                     [](double t) { return Envelope(t, 0.01, 0.05); }, 80));
+        MixInto(s, Normal(FilteredNoise(0.18, 0.06, 0.02, 0.005, 0.05, 81)), 0.3);
+        MixInto(s,
+                Normal(Voice(len, Contour(90, 118, 0.3, 80, len),
+                             {{250, 60, 1.0}, {600, 120, 0.2}, {2200, 300, 0.05}},
+                             {{420, 90, 1.0}, {800, 140, 0.6}, {2400, 300, 0.08}}, 0.15,
+                             [len](double t) { return Swell(t, len, 0.12, 0.35); }, 0.15, 24, 82)),
+                1.0, 0.1);
+        Finish(s, 0.75);
+        return s;
+    };
+    r["Roar"] = [] {
+        // Open-mouthed "aaargh": a rough voice and hissing breath in the same formant bands, rising then falling.
+        const double len = 0.95;
+        const auto level = [len](double t) { return Swell(t, len, 0.08, 0.45); };
+        Samples s = Normal(Voice(len, Contour(120, 210, 0.3, 95, len),
+                                 {{400, 100, 1.0}, {900, 150, 0.6}, {2400, 300, 0.15}},
+                                 {{750, 140, 1.0}, {1200, 180, 0.7}, {2600, 300, 0.2}}, 0.06, level, 0.55, 38, 90));
+        MixInto(s, Normal(BandNoise(len, [](double t) { return 950.0 - 250.0 * t; }, 2.5, level, 91)), 0.5);
+        Finish(s, 0.75);
+        return s;
+    };
+    r["Bear"] = [] {
+        // Lower, shorter and rougher than the big cat: a chest growl with more breath in it.
+        const double len = 0.75;
+        const auto level = [len](double t) { return Swell(t, len, 0.06, 0.35); };
+        Samples s = Normal(Voice(len, Contour(70, 100, 0.22, 60, len),
+                                 {{300, 80, 1.0}, {650, 120, 0.5}, {1800, 250, 0.1}},
+                                 {{500, 100, 1.0}, {900, 150, 0.6}, {2000, 250, 0.12}}, 0.05, level, 0.75, 27, 100));
+        MixInto(s, Normal(BandNoise(len, [](double t) { return 650.0 - 200.0 * t; }, 2.0, level, 101)), 0.7);
+        Finish(s, 0.75);
+        return s;
+    };
+    r["Rhino"] = [] {
+        // A hard snort, a short grunt, then the foot coming down.
+        Samples s = Normal(BandNoise(0.22, [](double t) { return 1300.0 - 3000.0 * t; }, 1.5,
+                                     [](double t) { return Envelope(t, 0.008, 0.06); }, 110));
+        MixInto(s, Normal(FilteredNoise(0.2, 0.06, 0.02, 0.004, 0.05, 111)), 0.3);
+        const double grunt = 0.32;
+        MixInto(s,
+                Normal(Voice(grunt, Contour(72, 80, 0.06, 55, grunt),
+                             {{250, 70, 1.0}, {600, 120, 0.4}, {1600, 250, 0.1}},
+                             {{380, 90, 1.0}, {750, 140, 0.5}, {1700, 250, 0.1}}, 0.04,
+                             [grunt](double t) { return Swell(t, grunt, 0.03, 0.15); }, 0.7, 22, 112)),
+                0.9, 0.16);
+        MixInto(s, Normal(Sweep(0.32, 85, 32, 0.003, 0.08, 0.35)), 1.0, 0.56);
+        MixInto(s, Normal(FilteredNoise(0.22, 0.08, 0.01, 0.002, 0.05, 113)), 0.4, 0.56);
+        Finish(s, 0.8);
+        return s;
+    };
+    r["Ram"] = [] {
+        // A knock of horns, then a nasal, quavering "baa-aa" that dips between its two syllables.
+        const double at = 0.09, len = 0.8;
+        Samples s = Normal(Sweep(0.07, 520, 300, 0.001, 0.018, 0.4));
+        MixInto(s, Normal(FilteredNoise(0.05, 0.3, 0.1, 0.001, 0.01, 120)), 0.3);
+        for (double& v : s)
+            v *= 0.45;
+        const auto pitch = [](double t) {
+            const double onset = t < 0.04 ? 0.9 + 2.5 * t : 1.0; // the "b" starts a little flat
+            const double second = t < 0.3 ? 1.0 : 0.95;          // the "-aa" steps down
+            return 300.0 * onset * second * (1.0 - 0.1 * t) * (1.0 + (0.02 + 0.05 * t) * std::sin(TWO_PI * 7.0 * t));
+        };
+        const auto level = [len](double t) {
+            const double dip = 1.0 - 0.7 * std::exp(-std::pow((t - 0.3) / 0.04, 2.0));
+            return Swell(t, len, 0.03, 0.3) * dip;
+        };
+        MixInto(s,
+                Normal(Voice(len, pitch, {{350, 80, 0.6}, {1100, 150, 0.5}, {2500, 250, 0.3}},
+                             {{800, 120, 1.0}, {1600, 100, 0.9}, {2700, 200, 0.35}}, 0.025, level, 0.1, 30, 121)),
+                1.0, at);
+        MixInto(s, Normal(BandNoise(len, [](double) { return 1700.0; }, 3.0, level, 122)), 0.08, at);
         Finish(s, 0.7);
         return s;
     };
