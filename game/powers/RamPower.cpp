@@ -85,6 +85,8 @@ Routine RamPower::JumpProcess()
         t += Time::DeltaTime();
         co_await WaitNextFrame();
     }
+    // The last frame of the fall stops a hair above the track: land on it.
+    SetHeight(0.0f);
     _hopping = false;
     animator.SetBool("Run", true);
     ++currentJump;

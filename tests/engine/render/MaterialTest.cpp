@@ -190,7 +190,8 @@ TEST(Renderer, MaterialGivesAnOwnCopyAndLeavesTheSharedAssetAlone)
     // A new shared material replaces the copy.
     renderer.SetSharedMaterial(asset);
     EXPECT_EQ(renderer.SharedMaterial(), asset);
-    EXPECT_NE(renderer.Material(), own);
+    // The old copy is gone (its address may be reused): a fresh one starts from the asset's colour.
+    EXPECT_EQ(renderer.Material()->GetColor(), Color(1, 0, 0));
 }
 
 TEST(Renderer, TintingEveryMaterialChangesAllOfThemButNoAsset)

@@ -51,6 +51,12 @@ public:
     void Accelerate() { journal.push_back("Accelerate"); }
     void SlowDown() { journal.push_back("SlowDown"); }
     void RhinoStomp() { journal.push_back("RhinoStomp"); }
+    /// The shared steps animals build on, reachable from the tests.
+    Engine::GameObject* Spawn(const Engine::TemplateRef& effect) const { return SpawnEffect(effect); }
+    Engine::Tween Jump(const Engine::Vector3& offset, float height, float duration, std::function<void()> done) const
+    {
+        return JumpCharacter(offset, height, duration, std::move(done));
+    }
 
 
     /// "Use@Playing", "Clear@Playing", ... in order.
