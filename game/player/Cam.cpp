@@ -37,6 +37,8 @@ void Cam::OnCreate()
     QVBehaviour::OnCreate();
     initAngle = CameraTransform().LocalEulerAngles();
     initPos = CameraTransform().LocalPosition();
+    if (qvCamera)
+        initFieldOfView = qvCamera->fieldOfView;
 }
 
 void Cam::OnStart()

@@ -31,6 +31,8 @@ public:
     // The camera's local pose when the rig was created.
     Engine::Vector3 initAngle{0.0f}; // Euler degrees
     Engine::Vector3 initPos{0.0f};
+    /// The camera's field of view when the rig was created: where powers that widen the view put it back.
+    float initFieldOfView = 60.0f;
 
     void SpeedEffect();
     void SpeedEffectEnd();

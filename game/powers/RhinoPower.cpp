@@ -71,7 +71,8 @@ void RhinoPower::Clear()
         return;
     Power::Clear();
     StopAllRoutines();
-    CAM->qvCamera->fieldOfView = NORMAL_FIELD_OF_VIEW;
+    // The scene's own view, not a fixed angle: a camera set up narrower must not stay widened.
+    CAM->qvCamera->fieldOfView = CAM->initFieldOfView;
     _character->TweenScale(Vector3(1.0f), SCALE_TIME);
     _character->breaker = false;
     _character->_Animator()->speed = 1.0f;

@@ -17,7 +17,6 @@ public:
     static constexpr float FIELD_OF_VIEW_GAIN = 30.0f;
     static constexpr float SPEED_GAIN = 40.0f;
     static constexpr float PLAYBACK_GAIN = 6.0f;
-    static constexpr float NORMAL_FIELD_OF_VIEW = 60.0f;
 
     // Set per object.
     Engine::TemplateRef fxUp;     // rises above the rhino at every repetition

@@ -140,6 +140,8 @@ TEST_F(ChargingPowersTest, TheRhinoRampsSpeedViewAndPlaybackAlongItsCurveThenPut
 {
     Play();
     Runner().run = false; // stays on the fixture's short track
+    // A scene whose camera is set up narrower than usual gets its own view back.
+    Rig().qvCamera->fieldOfView = Rig().initFieldOfView = 50.0f;
     Runner().SetPower(PowerType::Rhino, false);
     EXPECT_TRUE(Runner().breaker);
     EXPECT_TRUE(Runner().invincible);
@@ -156,14 +158,14 @@ TEST_F(ChargingPowersTest, TheRhinoRampsSpeedViewAndPlaybackAlongItsCurveThenPut
         SCOPED_TRACE(check.at);
         const float shape = 0.35f * check.f * check.f;
         EXPECT_NEAR(Runner().speed, 7.2f + 40.0f * shape, 0.3f);
-        EXPECT_NEAR(FieldOfView(), 60.0f + 30.0f * shape, 0.25f);
+        EXPECT_NEAR(FieldOfView(), 50.0f + 30.0f * shape, 0.25f);
         EXPECT_NEAR(Runner()._Animator()->speed, 1.0f + 6.0f * shape, 0.05f);
         EXPECT_NEAR(Scale(), 2.0f, 1e-4f);
     }
     scene.StepSeconds(0.1, FRAME); // its end at 3 s
     EXPECT_FALSE(Runner().breaker);
     EXPECT_FALSE(Runner().invincible);
-    EXPECT_FLOAT_EQ(FieldOfView(), 60.0f);
+    EXPECT_FLOAT_EQ(FieldOfView(), 50.0f);
     EXPECT_FLOAT_EQ(Runner()._Animator()->speed, 1.0f);
     EXPECT_FLOAT_EQ(Runner().speed, 6.0f);
     const float speedAfter = Runner().speed;
