@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 
 #include <cstdio>
+#include <string>
 
 using namespace Engine;
 
@@ -32,9 +33,14 @@ int RunAutoplay(int levels, double frameTime)
     int lostInARow = 0;
     bool givenUp = false;
     Connection lines = bot->onAttempt.Subscribe([&](const Quorvel::AutoPlayer::Attempt& attempt) {
-        std::printf("level %d  %s  %s  %5.1f s  diamonds %+d (%d in all)\n", attempt.level, attempt.map.c_str(),
+        std::string powers;
+        for (const std::string& power : attempt.powers)
+            powers += (powers.empty() ? "" : ", ") + power;
+        if (!powers.empty())
+            powers = (attempt.powers.size() > 1 ? "  powers " : "  power ") + powers;
+        std::printf("level %d  %s  %s  %5.1f s  diamonds %+d (%d in all)%s\n", attempt.level, attempt.map.c_str(),
                     attempt.won ? "won " : "lost", static_cast<double>(attempt.seconds), attempt.diamonds,
-                    attempt.totalDiamonds);
+                    attempt.totalDiamonds, powers.c_str());
         std::fflush(stdout);
         if (attempt.won) {
             ++won;

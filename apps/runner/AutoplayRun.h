@@ -9,9 +9,10 @@ class AutoPlayer;
 Quorvel::AutoPlayer* StartAutoplay();
 
 /// Lets the autoplay bot play the loaded level scene until it has won `levels` levels, one line per attempt on
-/// standard output ("level 2  Map1  won    33.0 s  diamonds +0 (0 in all)"). A level is given up after
-/// AUTOPLAY_TRIES lost attempts in a row, and the run stops when no attempt ends within AUTOPLAY_STALL_SECONDS
-/// of real time. Frames run at `frameTime` seconds each. Returns 0 when every level was won, else 1.
+/// standard output ("level 2  Map1  won    33.0 s  diamonds +0 (0 in all)", followed by "  power Taurus" when
+/// the runner took a power). A level is given up after AUTOPLAY_TRIES lost attempts in a row, and the run stops
+/// when no attempt ends within AUTOPLAY_STALL_SECONDS of real time. Frames run at `frameTime` seconds each.
+/// Returns 0 when every level was won, else 1.
 int RunAutoplay(int levels, double frameTime);
 
 inline constexpr int AUTOPLAY_TRIES = 3;

@@ -73,6 +73,11 @@ bool RunnerOptions::Parse(int argc, char** argv, std::string& error)
                 error = "--levels takes a whole number of levels (1 or more)";
                 return false;
             }
+        } else if (arg == "--level") {
+            if (!value(v) || !ParseNumber(v, level) || level < 1) {
+                error = "--level takes a whole number, the level to start at (1 or more)";
+                return false;
+            }
         } else {
             error = "unknown option " + arg;
             return false;
@@ -93,5 +98,6 @@ std::string RunnerOptions::Usage()
            "  --config KEY=VALUE override a framework setting (repeatable)\n"
            "  --autoplay         let the bot play (with --levels N)\n"
            "  --levels N         levels the bot plays (default 3)\n"
+           "  --level N          start at level N (from 1) instead of the saved one\n"
            "  --help             show this text\n";
 }

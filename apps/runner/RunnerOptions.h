@@ -17,6 +17,7 @@ struct RunnerOptions {
     std::vector<std::string> configOverrides; // framework settings, "key=value"
     bool autoplay = false;
     int levels = 3;
+    int level = 0;           // level to start at, from 1; 0: the saved one
 
     /// False with a message for unknown options or bad values.
     bool Parse(int argc, char** argv, std::string& error);

@@ -11,6 +11,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/FileSystem.h"
+#include "game/core/DataManager.h"
 #include "game/services/AdsManager.h"
 #include "game/services/QVConfig.h"
 
@@ -78,6 +79,10 @@ int main(int argc, char** argv)
     Random::InitState(options.seed);
     const std::string dataDir = options.dataDir.empty() ? FileSystem::UserDataFolder("runner") : options.dataDir;
     PreferenceStore::Instance().Open(dataDir);
+    // Before the scene loads: the game's first Home places the map of the saved level. The save data keeps it
+    // under its name and version ("LEVEL1").
+    if (options.level > 0)
+        PreferenceStore::Instance().SetInt(std::string(Quorvel::DataManager::LEVEL) + "1", options.level);
     if (!LoadStartScene(options))
         return 2;
 

@@ -23,6 +23,7 @@ namespace Quorvel {
 
 class Character;
 class MenuSkins;
+enum class PowerType : int;
 
 /// Plays the game on its own, the way a player does and through the same input: it taps the screens' buttons
 /// (and closes the ads that come up) and steers the runner with a finger drag. While a level runs it looks
@@ -35,6 +36,15 @@ class MenuSkins;
 /// once it has seen one repeat its motion it knows the period, and where the obstacle will be when the runner
 /// gets there is where it was a whole number of periods before. Until then it keeps out of everywhere the
 /// obstacle has been seen.
+///
+/// Power pickups: it knows from a pickup's animal what the power does and roughly for how long (the table in
+/// AutoPlayer.cpp), and plans each pickup in view as a second course: from the pickup on, with the power's
+/// speed, size and flags row by row, over as far as the power carries. It takes the pickup when that course
+/// comes through where the plain one does not, or costs less; otherwise it keeps out of the pickup's reach, so
+/// a power is never picked up by accident. Decoys are neither. While a power lasts it plans with it: a breaker
+/// goes through breakable walls whose front it reaches with the power on, an invincible runner through
+/// obstacles (not holes), a bigger one keeps wider clear, a faster one gets less far sideways per row and
+/// reaches the moving obstacles sooner, and a hopping ram needs ground only near the bottom of its hops.
 /// The runner's --autoplay and the integration tests use it; it is not part of the shipped scene.
 ///
 ///   | screen            | what it does                                                 |
@@ -56,6 +66,7 @@ public:
         float seconds = 0.0f;  // game time of the run
         int diamonds = 0;      // collected during the run
         int totalDiamonds = 0; // the counter at its end
+        std::vector<std::string> powers; // the kinds the runner turned into, in order ("Taurus")
     };
 
     // Track geometry the planner works in.
@@ -78,6 +89,13 @@ public:
     // Diamonds: a lane this near one collects it; each is worth that much sideways movement to the plan.
     static constexpr float GEM_REACH = 0.4f;
     static constexpr float GEM_VALUE = 0.45f;
+    // Power pickups: what taking one costs the plan (so it takes one when the power opens a way or saves some
+    // real steering, not for nothing), and how much farther than its edge a pickup must pass to be missed, or
+    // nearer to be taken for sure.
+    static constexpr float PICKUP_COST = 0.5f;
+    static constexpr float PICKUP_MISS_MARGIN = 0.1f;
+    static constexpr float PICKUP_TAKE_MARGIN = 0.1f;
+    static constexpr float MAX_PLAN_LENGTH = 80.0f; // how far ahead a course with a power may be planned
 
     /// A character the bot bought in the shop.
     struct Purchase {
@@ -88,6 +106,8 @@ public:
 
     /// False: it still presses the buttons but never steers (the control run: every map must beat it).
     bool steer = true;
+    /// False: it keeps away from power pickups (the control run of the maps that need a power).
+    bool takePickups = true;
     /// True: once per return home, when the saved diamonds buy a locked character, it opens the shop and buys
     /// the cheapest. Off, it leaves the shop at once if it finds it open.
     bool shop = false;
@@ -105,8 +125,12 @@ public:
     /// The sideways position it steers toward.
     float TargetX() const { return _targetX; }
 
-    /// Whether the runner could stand at (x, z): no standing obstacle within the clearance, ground under it and,
-    /// for a heavy runner, no ice to crack. Moving obstacles are not asked about here.
+    /// What stands in the runner's way at (x, z), as Hazard bits: a standing obstacle within the clearance (a
+    /// breakable wall's blocking part apart), no ground under it, and for a heavy runner ice to crack. Moving
+    /// obstacles are not asked about here.
+    enum Hazard : uint8_t { HOLE = 1, OBSTACLE = 2, WALL = 4, ICE = 8 };
+    static uint8_t HazardsAt(float x, float z, uint32_t groundMask, bool heavy = true);
+    /// Whether the runner could stand at (x, z) as it is, without a power: no hazard there.
     static bool IsClear(float x, float z, uint32_t groundMask, bool heavy = true);
     /// Whether the collider belongs to an obstacle that moves by itself.
     static bool IsMoving(const Engine::Collider& collider);
@@ -135,7 +159,9 @@ private:
     static int CheapestAffordable(std::string& label);
     void Steer(Character& runner, float dt);
     float PlanTarget(Character& runner);
-    bool Cell(int lane, int row, uint32_t groundMask, bool heavy);
+    /// The hazard bits of a cell; `lane` may lie up to EXTRA_LANES beyond the steering range on either side,
+    /// where only what a wide runner's flanks meet is asked (no ground).
+    uint8_t Cell(int lane, int row, uint32_t groundMask, bool heavy);
     /// Starts over on a newly placed map: forgets every cell and watches the map's obstacles.
     void ResetCells(int firstRow);
     /// Forgets the cells around obstacles that moved or went away since the last plan.
@@ -143,6 +169,60 @@ private:
     void ForgetRows(const Engine::Bounds& bounds);
     void ReleaseFinger();
     static float LaneX(int lane);
+    /// Follows the runner's power changes for the attempt and the plan.
+    void WatchPower(Character& runner);
+
+    // The power the runner has, as far as the bot knows: the kind the pickup showed, and when and where the
+    // runner turned.
+    struct Held {
+        bool active = false;
+        PowerType kind{};
+        double since = 0.0;
+        float z = 0.0f;
+    };
+    // The runner's state when it gets to a plan row.
+    struct RowState {
+        double time = 0.0;      // game time
+        float scale = 1.0f;     // of the body
+        bool breaker = false;
+        bool invincible = false;
+        bool airborne = false;  // high enough in a hop that nothing below matters
+        float doubt = 0.0f;     // seconds either way the arrival may be off (a lunging bear)
+        int reach = 1;          // lanes it may shift into the next row
+    };
+    // One way the run may go: the runner as it is, or with the power of a pickup ahead taken.
+    struct Course {
+        int pickup = -1;          // index into _pickups; -1: as it is
+        int firstRow = 0;         // rows before it are not part of the course
+        bool powered = false;
+        PowerType kind{};
+        double since = 0.0;       // game time the power starts (or started)
+        float fromZ = 0.0f;       // where the power starts (or started)
+        std::vector<RowState> rows;
+        std::vector<bool> clear;  // per row and lane
+        std::vector<float> risk;
+        std::vector<float> cost;
+        std::vector<int> way;     // next row's lane
+        std::vector<int> wayCourse;
+    };
+    // Where a cell lies from a pickup: out of its reach, in it before or at the pickup's row (where a course
+    // that takes it runs), sure to take it (at its row), or in it after.
+    enum class Reach { Out, Before, Take, After };
+    struct BreakWall;
+    struct Pickup;
+    /// The runner's trigger box, half size, at scale 1.
+    static Engine::Vector3 BodyHalf(const Character& runner);
+    /// The arrival time and state of the runner at every row of the course from its first on, starting from
+    /// (z, time) there.
+    void FillRows(Course& course, const Character& runner, int firstRow, int rows, float z, double time) const;
+    /// Which cells of the course the runner gets through, from the hazards, its state there and the pickups.
+    void FillClear(Course& course, const Character& runner, int firstRow, int rows);
+    /// Whether the course's runner has broken the wall by the time it gets to it.
+    bool Breaks(const Course& course, const BreakWall& wall, int firstRow, float halfDepth) const;
+    /// Whether the character would turn the pickup down on the course (too soon after the last power).
+    bool Refused(const Course& course, const Pickup& pickup, int firstRow) const;
+    Reach ReachOf(const Pickup& pickup, int row, int lane, int firstRow, float scale,
+                  const Engine::Vector3& half) const;
 
     // The moving obstacles of the placed map.
     struct Pose {
@@ -173,14 +253,15 @@ private:
     void CheckPeriod(Mover& mover);
     /// The pose the obstacle is predicted to have at `time`, or none while its period is unknown.
     const Pose* Predict(const Mover& mover, double time) const;
-    /// Whether a body (centre, half size) meets the obstacle at game time `time`, or `slack` seconds either side.
+    /// Whether a body (centre, half size) meets the obstacle at game time `time`, or `slack` seconds either side,
+    /// for an arrival that may be `doubt` seconds early or late.
     bool MoverBlocks(const Mover& mover, const Engine::Vector3& centre, const Engine::Vector3& half, double time,
-                     float slack) const;
-    /// Rules out the cells the moving obstacles will fill when the runner gets there; what a near miss costs in
-    /// the others.
-    void AddMovers(const Character& runner, int firstRow, std::vector<bool>& clear, std::vector<float>& risk) const;
+                     float slack, float doubt) const;
+    /// Rules out the cells of the course the moving obstacles will fill when the runner gets there; what a near
+    /// miss costs in the others.
+    void AddMovers(const Character& runner, int firstRow, Course& course) const;
     /// The plan's reward for each cell: the diamonds a runner there collects.
-    void AddDiamonds(int firstRow, std::vector<float>& reward);
+    void AddDiamonds(int firstRow, int rows, std::vector<float>& reward);
 
     std::vector<Attempt> _attempts;
     Attempt _current;
@@ -209,9 +290,28 @@ private:
     };
     Engine::ObjectId _mapId;
     int _rowOrigin = 0;
-    std::vector<int8_t> _cells; // lanes x rows: -1 unknown, 0 blocked, 1 clear
+    std::vector<int16_t> _cells; // cache lanes x rows: -1 unknown, else Hazard bits
     std::vector<WatchedObstacle> _watched;
     bool _cellsHeavy = true; // the runner's heavy flag the cells were asked for
+    // Breakable walls: a breaker smashes one on reaching its trigger's front.
+    struct BreakWall {
+        Engine::Ref<Engine::GameObject> obstacle;
+        float front = 0.0f;
+        float nearZ = 0.0f; // the blocking part, along the track
+        float farZ = 0.0f;
+    };
+    std::vector<BreakWall> _walls;
+    struct Pickup {
+        Engine::Ref<Engine::GameObject> object;
+        PowerType kind{};
+        Engine::Vector3 position{0.0f}; // of its trigger's centre
+        float radius = 0.0f;
+    };
+    std::vector<Pickup> _pickups;
+    Held _held;
+    float _baseSpeed = 6.0f; // the runner's speed without a power, as last seen
+    Engine::Ref<Character> _watchedRunner;
+    uint64_t _powerListener = 0;
 
     Engine::ObjectId _moversMap;
     std::vector<Mover> _movers;

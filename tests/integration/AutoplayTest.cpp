@@ -7,6 +7,7 @@
 #include "game/core/Map.h"
 #include "game/core/ResourcesManager.h"
 #include "game/core/Score.h"
+#include "game/pickups/Bonus.h"
 #include "game/player/Character.h"
 #include "game/player/Player.h"
 #include "game/ui/AMenu.h"
@@ -17,6 +18,8 @@
 #include "engine/assets/Template.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 
 #include <gtest/gtest.h>
@@ -33,9 +36,9 @@ using Quorvel::QVBehaviour;
 
 class AutoplayTest : public ServicesTesting::ServicesTest {
 protected:
-    // Coarse frames keep the runs quick; at 6 units per second the runner moves 0.2 units a frame, well
-    // within the depth of every obstacle, hole and the finish.
-    static constexpr double FRAME = 1.0 / 30.0;
+    // The game's own frame: a charging rhino covers up to 21 units a second, 0.35 a frame, still within the
+    // depth of every obstacle, hole and the finish.
+    static constexpr double FRAME = 1.0 / 60.0;
     // Real seconds one attempt may take at most: the longest map runs for 40 s, menus and ads add a few.
     static constexpr double ATTEMPT_LIMIT = 70.0;
 
@@ -79,6 +82,43 @@ protected:
                 (!found || std::fabs(collider->Bounds().center.z - z) < std::fabs(found->Bounds().center.z - z)))
                 found = collider;
         return found;
+    }
+
+    /// A copy of a shipped template below `parent`, at `position` and `scale`.
+    static Engine::GameObject& Put(const std::string& path, Engine::Transform& parent, const Engine::Vector3& position,
+                                   const Engine::Vector3& scale = Engine::Vector3(1.0f))
+    {
+        std::string error;
+        std::shared_ptr<Engine::Template> source = Engine::Template::LoadChecked(path, error);
+        EXPECT_NE(source, nullptr) << error;
+        Engine::GameObject* object = source->Instantiate(position, source->LocalRotation(), &parent);
+        EXPECT_NE(object, nullptr) << path;
+        object->GetTransform().SetLocalScale(scale);
+        return *object;
+    }
+
+    /// Replaces the placed map with a short stage built by `build`: a straight track from z -10 to 90 with a gap
+    /// from `gapFrom` to `gapTo` (none when equal) and the finish at 80. Called at home, before the play.
+    Engine::Transform& Stage(float gapFrom = 0.0f, float gapTo = 0.0f)
+    {
+        Game& game = *QVBehaviour::GAME;
+        if (game.map)
+            Engine::Object::DestroyImmediate(&game.map->GetGameObject());
+        Engine::GameObject* stage = Engine::GameObject::Create("Stage");
+        stage->GetTransform().SetParent(&game.GetTransform());
+        game.map = stage->AddComponent<Quorvel::Map>();
+        Engine::Transform& root = stage->GetTransform();
+        auto floor = [&](float from, float to) {
+            Put("Prefabs/Track/Floor", root, {0.0f, -0.5f, (from + to) * 0.5f}, {3.6f, 1.0f, to - from});
+        };
+        if (gapTo > gapFrom) {
+            floor(-10.0f, gapFrom);
+            floor(gapTo, 90.0f);
+        } else {
+            floor(-10.0f, 90.0f);
+        }
+        Put("Prefabs/Track/Finish", root, {0.0f, 0.0f, 80.0f});
+        return root;
     }
 
     /// Steps until the bot has finished `count` attempts, or the time runs out.
@@ -252,6 +292,77 @@ TEST_P(UnsteeredRunTest, RunningStraightLosesTheMap)
 INSTANTIATE_TEST_SUITE_P(EachMap, UnsteeredRunTest, ::testing::Values(1, 2, 3, 4, 5, 6),
                          [](const ::testing::TestParamInfo<int>& map) {
                              return "Map" + std::to_string(map.param - 1);
+                         });
+
+// Short stages that need a power: a pickup at z 20, and after it, across the whole track, what only that power
+// gets through (breakable walls, solid walls, a chasm). Without pickups the bot loses there; with them it takes
+// the pickup (not the decoy beside it) and wins.
+struct Piece {
+    const char* prefab = nullptr;
+    float x = 0.0f;
+    float z = 0.0f;
+};
+struct PowerStage {
+    const char* name;
+    Piece pickups[2];
+    const char* power; // the kind it must turn into
+    float gapFrom;     // a chasm from gapFrom to gapTo
+    float gapTo;
+    Piece across[3];
+};
+
+const PowerStage POWER_STAGES[] = {
+    {"BullAndWall", {{"Prefabs/Pickups/PowerTaurus", -0.7f, 20.0f}}, "Taurus", 0, 0,
+     {{"Prefabs/Breakables/BreakableWall", 0.0f, 42.0f}}},
+    {"GoldBullAndTwoWalls", {{"Prefabs/Pickups/PowerTaurusGold", 0.8f, 20.0f}}, "TaurusGold", 0, 0,
+     {{"Prefabs/Breakables/BreakableWall", 0.0f, 36.0f}, {"Prefabs/Breakables/BreakableWall", 0.0f, 56.0f}}},
+    {"RhinoAndRocks", {{"Prefabs/Pickups/PowerRhino", 0.0f, 20.0f}}, "Rhino", 0, 0,
+     {{"Prefabs/Obstacles/Wall", -0.6f, 34.0f}, {"Prefabs/Obstacles/Wall", 0.6f, 34.6f}}},
+    {"BearAndWall", {{"Prefabs/Pickups/PowerBear", 0.5f, 20.0f}}, "Bear", 0, 0,
+     {{"Prefabs/Breakables/BreakableWall", 0.0f, 36.0f}}},
+    {"GoldBearAndTwoWalls", {{"Prefabs/Pickups/PowerBearGold", -0.5f, 20.0f}}, "BearGold", 0, 0,
+     {{"Prefabs/Breakables/BreakableWall", 0.0f, 34.0f}, {"Prefabs/Breakables/BreakableWall", 0.0f, 50.0f}}},
+    {"RamAndChasm", {{"Prefabs/Pickups/PowerRam", 0.0f, 20.0f}}, "Ram", 35.0f, 44.0f, {}},
+    {"BullBesideADecoy",
+     {{"Prefabs/Pickups/PowerFake", -0.8f, 20.0f}, {"Prefabs/Pickups/PowerTaurus", 0.8f, 20.0f}}, "Taurus", 0, 0,
+     {{"Prefabs/Breakables/BreakableWall", 0.0f, 40.0f}}},
+};
+
+class PowerStageTest : public AutoplayTest, public ::testing::WithParamInterface<std::tuple<PowerStage, bool>> {};
+
+TEST_P(PowerStageTest, TheBotLosesWithoutThePowerAndWinsWithIt)
+{
+    const auto& [stage, take] = GetParam();
+    AutoPlayer& bot = Start(1, true);
+    bot.takePickups = take;
+    scene.Step(FRAME);
+    ASSERT_EQ(QVBehaviour::GAME->GetState(), Game::States::Home);
+    Engine::Transform& root = Stage(stage.gapFrom, stage.gapTo);
+    for (const Piece& piece : stage.pickups)
+        if (piece.prefab)
+            Put(piece.prefab, root, {piece.x, 0.0f, piece.z});
+    for (const Piece& piece : stage.across)
+        if (piece.prefab)
+            Put(piece.prefab, root, {piece.x, 0.0f, piece.z});
+
+    PlayAttempts(bot, 1);
+    const AutoPlayer::Attempt& attempt = bot.Attempts().front();
+    if (take) {
+        EXPECT_TRUE(attempt.won);
+        EXPECT_EQ(attempt.powers, std::vector<std::string>{stage.power});
+    } else {
+        EXPECT_FALSE(attempt.won);
+        EXPECT_TRUE(attempt.powers.empty());
+        // Lost where the power was needed, past the pickup.
+        EXPECT_GT(QVBehaviour::PLAYER->GetCurrentCharacter()->GetTransform().Position().z, 25.0f);
+    }
+    EXPECT_EQ(log.TextOf(Engine::LogLevel::Error), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, PowerStageTest, ::testing::Combine(::testing::ValuesIn(POWER_STAGES), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<PowerStage, bool>>& stage) {
+                             return std::string(std::get<0>(stage.param).name) +
+                                    (std::get<1>(stage.param) ? "WithPickups" : "WithoutPickups");
                          });
 
 } // namespace
