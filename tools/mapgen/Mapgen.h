@@ -1,0 +1,309 @@
+// The map generator's shared parts: the track and the runner as the game has them, what a layout is made of,
+// and the steps the tool is built from (geometry, the powers' motion, the proof, the output).
+
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace MapGen {
+
+constexpr float PI = 3.14159265358979f;
+
+// The track and the runner, as the game has them (the runner's body is the trigger box of Skins/Skin0).
+constexpr float TRACK_HALF_WIDTH = 1.8f;  // the track spans x from -1.8 to 1.8
+constexpr float STEER_LIMIT = 1.25f;      // the runner's centre stays within this distance of the middle
+constexpr float RUNNER_SPEED = 6.0f;      // world units per second
+constexpr float RUNNER_HALF_WIDTH = 0.3f;
+constexpr float RUNNER_HEIGHT = 1.7f;
+constexpr float RUNNER_HALF_DEPTH = 0.25f;
+constexpr float TILE = 3.0f;              // track pieces are this long; holes start and end on piece borders
+constexpr float TRACK_START = -12.0f;     // behind the camera at the start
+constexpr float AFTER_FINISH = 24.0f;     // track beyond the finish line
+constexpr float MIN_SECONDS_AHEAD = 2.0f; // nothing stands closer to the start than this much running
+constexpr float MIN_RUN_SECONDS = 25.0f;
+constexpr float MAX_RUN_SECONDS = 40.0f;
+constexpr float SEA_PATCH = 80.0f;
+
+// The way through is searched on a grid of lanes across and steps along, for a player who steers at most
+// SIDE_SPEED sideways: one lane per step at the running speed.
+constexpr float LANE_STEP = 0.125f;
+constexpr float STEP = 0.25f;
+constexpr float SIDE_SPEED = 3.0f;
+constexpr int LANES = static_cast<int>(2.0f * STEER_LIMIT / LANE_STEP + 0.5f) + 1;
+constexpr int SIDE_REACH = static_cast<int>(SIDE_SPEED * STEP / RUNNER_SPEED / LANE_STEP + 0.5f); // lanes a step
+static_assert(LANES <= 32, "the lanes of a step fit in one mask");
+// Room kept around the runner's body: a passing that needs less is not fair.
+constexpr float MARGIN_X = 0.14f;
+constexpr float MARGIN_Y = 0.1f;
+constexpr float MARGIN_Z = 0.1f;
+constexpr float TIME_SLACK = 0.08f;  // a moving obstacle keeps clear of a lane this long before and after
+constexpr float HOLE_MARGIN = 0.15f; // the ground under the runner's centre holds it; holes' edges kept this far
+constexpr float OVERHANG = 0.1f;     // how far a thing standing beside a hole may reach over it
+// Start times tried, in seconds after the map appeared.
+constexpr float PHASE_STEP = 0.05f;
+constexpr float PHASE_SPAN = 30.0f;
+
+// Diamonds: the gem's trigger, and how near a lane must pass to collect one.
+constexpr float DIAMOND_HEIGHT = 0.5f;
+constexpr float DIAMOND_RADIUS = 0.4f;
+constexpr float DIAMOND_REACH = 0.55f;
+constexpr float DIAMOND_MIN_GAP = 0.8f;
+
+// The moving obstacles' prefabs, as far as the checks need them.
+constexpr float CRUSHER_REST = 1.0f;        // ObstacleFall rests this long at the top and at the bottom
+constexpr float CRUSHER_SHAKE = 1.0f;
+constexpr float CRUSHER_DOWN = 0.5f;
+constexpr float CRUSHER_SHAKE_REACH = 0.1f; // how far the tremble moves it
+constexpr float PADDLE_HUB_HEIGHT = 1.2f;
+constexpr float HAMMER_PIVOT_HEIGHT = 4.0f;
+constexpr float HAMMER_ARM = 3.3f;          // pivot to the centre of the head
+constexpr float BRACKET_POST_Z = 0.8f;      // Track/HammerBracket: its posts, in front of and behind the swing
+// The camera follows the runner down the middle of the track at this height (it does not follow it sideways):
+// what reaches up there must keep this far from the middle or the camera passes through it. A crusher's shaft
+// reaches it at rest, risen its body too; a hammer swinging along the track has its pivot there.
+constexpr float CAMERA_HEIGHT = 4.2f;
+constexpr float CRUSHER_OFF_MIDDLE = 0.95f;
+constexpr float HAMMER_OFF_MIDDLE = 0.6f;
+
+// Power pickups: the trigger sphere, and the lanes that surely take or surely miss one (see PickupLanes).
+constexpr float PICKUP_HEIGHT = 0.9f;
+constexpr float PICKUP_RADIUS = 0.55f;
+constexpr float TAKE_REACH = 0.7f;  // a lane this near the pickup at its step takes it, steering or not
+constexpr float MISS_REACH = 0.9f;  // a lane at least this far at every step around it misses it
+constexpr float POWER_REFUSAL = 0.5f; // a pickup this soon after the last accepted one gives nothing
+constexpr float FRAME = 1.0f / 60.0f;
+// The search steps by this much time while a power drives the runner: one lane of steering.
+constexpr float TICK = LANE_STEP / SIDE_SPEED;
+
+// ---------------------------------------------------------------------------------------------------------
+// What a layout is made of.
+
+struct Obstacle {
+    const char* prefab; // under Prefabs/Obstacles/
+    float x;
+    float z;
+};
+
+/// A missing part of the track: from x0 to x1 across, from z0 to z1 along.
+struct Hole {
+    float x0, x1, z0, z1;
+};
+
+enum class Motion { Crusher, SlidingBar, RotatingPaddle, SwingingHammer };
+
+/// An obstacle that moves by itself from the moment its map appears.
+struct Mover {
+    Motion kind;
+    float x, z;
+    float duration; // seconds: to rise (crusher), per unit of travel (bar), per half turn, per swing
+    float reach;    // units the crusher rises, half the bar's travel, degrees the hammer swings
+    float angle;    // degrees about its own z the paddle's blade or the hammer's arm starts at
+    float yaw;      // degrees about y: 90 turns a paddle or a hammer to swing along the track
+    bool reversed;  // the bar first slides toward -x
+};
+
+inline Mover Crusher(float x, float z, float rise = 2.0f) { return {Motion::Crusher, x, z, rise, 3.0f, 0, 0, false}; }
+/// A bar sliding from side to side about x, `halfTravel` each way; `reversed` starts toward -x.
+inline Mover Bar(float x, float z, float halfTravel, float duration = 1.0f, bool reversed = false)
+{
+    return {Motion::SlidingBar, x, z, duration, halfTravel, 0, 0, reversed};
+}
+inline Mover Paddle(float x, float z, float startAngle = 0.0f, float halfTurn = 1.5f)
+{
+    return {Motion::RotatingPaddle, x, z, halfTurn, 0, startAngle, 0, false};
+}
+/// A hammer hanging over x that swings across the track from `from` to `to` degrees (0 hangs straight down,
+/// positive puts the head toward +x) and back.
+inline Mover HammerAcross(float x, float z, float from, float to, float swing = 1.2f)
+{
+    return {Motion::SwingingHammer, x, z, swing, to - from, from, 0, false};
+}
+/// A hammer over x swinging along the track, 45 degrees to either side: it keeps to its own lane.
+inline Mover HammerAlong(float x, float z, float swing = 1.2f)
+{
+    return {Motion::SwingingHammer, x, z, swing, 90.0f, -45.0f, 90.0f, false};
+}
+
+/// A breakable wall two units wide; with diamonds > 0 a diamond wall that pays them to a breaker. A full one
+/// spans the whole track (x is then 0): only a breaker gets past it.
+struct BreakWall {
+    float x, z;
+    int diamonds;
+    bool full = false;
+};
+
+inline BreakWall FullWall(float z, int diamonds = 0) { return {0.0f, z, diamonds, true}; }
+
+/// An ice lane two units wide lying on the track from z0, twelve units long (or six).
+struct IceLane {
+    float x, z0;
+    bool shortSheet;
+};
+
+/// Diamonds from (x0, z0) to (x1, z1), evenly spaced; `bulge` bows the line sideways by that much mid-way.
+struct Gems {
+    float x0, z0, x1, z1;
+    int count;
+    float bulge;
+};
+
+inline Gems Line(float x, float z0, float z1, int count) { return {x, z0, x, z1, count, 0.0f}; }
+inline Gems Slant(float x0, float z0, float x1, float z1, int count) { return {x0, z0, x1, z1, count, 0.0f}; }
+inline Gems Arc(float x0, float z0, float x1, float z1, int count, float bulge) { return {x0, z0, x1, z1, count, bulge}; }
+inline Gems Single(float x, float z) { return {x, z, x, z, 1, 0.0f}; }
+
+/// The animals a pickup gives, as the game names them.
+enum class PowerKind { Taurus, TaurusGold, Rhino, Bear, BearGold, Ram };
+
+/// A power pickup: running into it turns the runner into its animal.
+struct Pickup {
+    PowerKind kind;
+    float x, z;
+};
+
+/// A decoy that looks like a pickup and gives nothing.
+struct Decoy {
+    float x, z;
+};
+
+struct Layout {
+    const char* name;
+    float finishZ;
+    uint32_t scenerySeed;
+    std::vector<Obstacle> obstacles;
+    std::vector<Hole> holes;
+    std::vector<Mover> movers;
+    std::vector<BreakWall> walls;
+    std::vector<IceLane> ice;
+    std::vector<Gems> diamonds;
+    std::vector<Pickup> pickups; // the first is the map's own power
+    std::vector<Decoy> decoys;
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// Geometry.
+
+struct V3 {
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+};
+
+/// A box as its centre and its three half axes (direction times half the size).
+struct Box {
+    V3 c;
+    V3 a[3];
+};
+
+V3 operator+(V3 a, V3 b);
+V3 operator-(V3 a, V3 b);
+Box Aligned(V3 centre, V3 half);
+Box Turned(V3 centre, V3 half, float yaw, float roll);
+V3 Turn(V3 v, float yaw, float roll);
+float ProjectedRadius(const Box& b, V3 axis);
+bool Overlap(const Box& p, const Box& q);
+/// The sphere touches the box (its distance to the box is below the radius).
+bool SphereTouches(V3 centre, float radius, const Box& b);
+float MinZ(const Box& b);
+float MaxZ(const Box& b);
+
+/// A standing obstacle's collider: half size, standing on the track.
+struct Kind {
+    const char* prefab;
+    V3 half;
+};
+const Kind* KindOf(const std::string& prefab);
+Box ObstacleBox(const Obstacle& o);
+Box WallBox(const BreakWall& w);
+/// The wall's trigger: it reaches 3 units in front of the wall, where a breaker smashes it.
+Box WallTrigger(const BreakWall& w);
+const char* WallPrefab(const BreakWall& w);
+constexpr float ICE_HALF_WIDTH = 1.0f;
+float IceLength(const IceLane& ice);
+Box IceBox(const IceLane& ice);
+const char* IcePrefab(const IceLane& ice);
+const char* MoverPrefab(Motion kind);
+float Period(const Mover& m);
+Box MoverBox(const Mover& m, float t);
+Box RunnerBox(float x, float z);
+Box DiamondBox(float x, float z);
+std::vector<V3> DiamondPositions(const Layout& layout);
+V3 PickupCentre(float x, float z);
+
+/// Something the runner must keep out of, for the messages.
+struct Thing {
+    std::string name;
+    Box box;
+};
+std::vector<Thing> StandingThings(const Layout& layout);
+std::vector<Thing> FrameThings(const Layout& layout);
+std::string MoverName(const Mover& m);
+bool OverHole(const Layout& layout, float x0, float x1, float z0, float z1);
+std::string Show(float z);
+
+float LaneX(int lane);
+constexpr uint32_t ALL_LANES = (1u << LANES) - 1u;
+
+// ---------------------------------------------------------------------------------------------------------
+// The powers.
+
+/// A pickup's power as the runner's components carry it out.
+struct PowerSpec {
+    PowerKind kind;
+    const char* name;  // as the game names the kind
+    float speedFactor; // speed = RUNNER_SPEED x this on use
+    float duration;    // seconds until the scheduled clear
+    float scale;       // the body's size while it lasts
+    bool breaker;
+    bool invincible;
+};
+const PowerSpec& Spec(PowerKind kind);
+std::string PickupPrefab(PowerKind kind);
+constexpr const char* DECOY_PREFAB = "Pickups/PowerFake";
+
+/// One frame of a power's motion, counted from the contact with the pickup.
+struct PowerFrame {
+    float t;       // seconds since the contact
+    float z;       // distance run since the contact
+    float y;       // height of the runner's feet
+    float speed;
+    float scale;   // the largest the body may be (the tween counted as done from its start)
+    bool breaker;
+    bool invincible;
+    bool inUse;    // the power has not been cleared yet
+};
+
+/// The runner's motion from the contact until it is back to normal and its size settled (plus a little), at 60
+/// frames a second. `clipOffset` delays the bear's walk clip (its lunges) by that much.
+std::vector<PowerFrame> SimulatePower(PowerKind kind, float clipOffset);
+/// The clip delays to try for a kind: the bear's lunges start a little after the pickup, other kinds have none.
+std::vector<float> ClipOffsets(PowerKind kind);
+
+// ---------------------------------------------------------------------------------------------------------
+// The search grid.
+
+/// The track on the search grid: per step, the lanes that standing things, holes and ice leave open, and the
+/// movers to ask about there.
+struct Grid {
+    std::vector<uint32_t> open;
+    std::vector<std::vector<int>> movers;
+    int Steps() const { return static_cast<int>(open.size()); }
+    static float Z(int step) { return static_cast<float>(step) * STEP; }
+};
+/// `exact` leaves out the room kept around the runner: the body itself, for showing a way is shut.
+Grid BuildGrid(const Layout& layout, bool exact = false);
+bool MoverHits(const Mover& m, const Box& body, float t);
+
+// ---------------------------------------------------------------------------------------------------------
+// The steps of the tool.
+
+std::vector<Layout> Layouts();
+/// The problems of a layout, one per line; empty when it can be written. `notes` gets what the proof found
+/// worth saying about a layout that passes (where the way needs its power).
+std::string Check(const Layout& layout, std::string* notes = nullptr);
+std::string Generate(const Layout& layout);
+std::string Draw(const Layout& layout);
+std::string Timeline(const Layout& layout, float z);
+std::string PowerMotion(PowerKind kind);
+
+} // namespace MapGen
