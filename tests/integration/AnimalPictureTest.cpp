@@ -14,6 +14,7 @@
 #include "game/player/Player.h"
 #include "game/powers/Power.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/anim/PositionConstraint.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
@@ -22,6 +23,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/Tweens.h"
@@ -162,6 +164,18 @@ TEST_F(AnimalPictureTest, EachAnimalReplacesTheRunnerOnScreen)
         LookFrom(body + Vector3(1.2f, 0.7f, 2.8f) * size, body);
         scene.Step();
         Capture("animal-" + name + "-front.png");
+
+        if (look.kind == PowerType::Ram) {
+            // Halfway through the somersault the ram is upside down round its own middle, not round its hooves.
+            const float before = torso->Position().y;
+            runner._Animator()->Play("Flip", 0.5f);
+            scene.Step();
+            LookFrom(torso->Position() + Vector3(3.2f, 0.6f, 0.2f), torso->Position());
+            scene.Step();
+            Capture("animal-Ram-flip.png");
+            EXPECT_NEAR(torso->Position().y, before, 0.2f);
+            EXPECT_LT(torso->Up().y, -0.9f) << "upside down";
+        }
     }
     EXPECT_EQ(log.TextOf(Engine::LogLevel::Error), "");
 }
@@ -199,4 +213,36 @@ TEST_F(AnimalPictureTest, ThePowerPickupsGlowInTheirAnimalsColours)
                                                                                    : rim.b;
         EXPECT_GT(strongest, weakest + 25) << "the rim leans to the pickup's colour: " << rim;
     }
+}
+
+TEST_F(AnimalPictureTest, APickupBurstsAndTheRunnerTurnsIntoItsAnimal)
+{
+    QVBehaviour::GAME->SetState(Game::States::Playing);
+    scene.StepFrames(2);
+    Character& runner = Runner();
+    std::shared_ptr<Engine::Template> pickup = Engine::Resources::Load<Engine::Template>("Prefabs/Pickups/PowerTaurus");
+    ASSERT_NE(pickup, nullptr);
+    const Engine::Ref<Engine::GameObject> placed = pickup->Instantiate(
+        runner.GetTransform().Position() + Vector3(0.0f, 0.0f, 3.0f), Engine::Math::Identity(),
+        &QVBehaviour::GAME->GetTransform());
+    const Engine::Color colour = Bonus::ReadColor(*placed);
+    for (int i = 0; i < 120 && placed.IsSet(); ++i)
+        scene.Step();
+    ASSERT_FALSE(placed.IsSet()) << "taken";
+    scene.StepFrames(8);
+    Capture("pickup-taken.png");
+    EXPECT_EQ(runner.color, colour) << "the runner takes the pickup's colour";
+    const Engine::Transform* bull = runner.GetTransform().Find("Powers/Taurus/Bull");
+    ASSERT_NE(bull, nullptr);
+    EXPECT_TRUE(bull->GetGameObject().ActiveInHierarchy());
+    // The burst where the pickup stood and the change around the bull, both sparkling in its red-orange.
+    int burning = 0;
+    for (Engine::ParticleSystem* system : QVBehaviour::GAME->GetGameObject().GetComponentsInChildren<Engine::ParticleSystem>())
+        burning += system->startColor == colour && system->ParticleCount() > 0;
+    EXPECT_GE(burning, 1) << "the burst on the map";
+    int around = 0;
+    for (Engine::ParticleSystem* system : runner.GetGameObject().GetComponentsInChildren<Engine::ParticleSystem>())
+        around += system->startColor == colour && system->ParticleCount() > 0;
+    EXPECT_GE(around, 1) << "the change on the runner";
+    EXPECT_EQ(log.TextOf(Engine::LogLevel::Error), "");
 }
