@@ -302,13 +302,13 @@ Layout Everything()
 // runner comes to it, a stretch that only the animal gets through, and an ordinary run after it. The
 // diamonds show the way, and the diamond walls pay the animal that smashes them.
 
-// Map6: the bull breaks full-width walls; later the gold bull, faster and longer, before a second row.
+// Map6: the bull breaks full-width walls; later the gold bull, faster and longer, before a second row. A bar
+// in the warm-up and a crusher between the two.
 Layout Bull()
 {
     Layout l{"Map6", 228.0f, 101u};
     l.obstacles = {
-        {"Block", 0.0f, 14.0f},    {"Cone", -1.1f, 24.0f},    {"Cone", 1.1f, 24.0f},     {"Barrier", -0.9f, 34.0f},
-        {"Crate", 1.1f, 44.0f},    {"Barrier", 0.9f, 102.0f}, {"Block", -1.1f, 112.0f},  {"Block", 0.0f, 112.0f},
+        {"Block", 0.0f, 14.0f},    {"Cone", -1.1f, 24.0f},    {"Cone", 1.1f, 24.0f},     {"Crate", 1.1f, 44.0f},    {"Barrier", 0.9f, 102.0f}, {"Block", -1.1f, 112.0f},  {"Block", 0.0f, 112.0f},
         {"Cone", 1.15f, 128.0f},   {"Block", -1.1f, 158.0f},  {"Block", 1.1f, 170.0f},   {"Barrier", -0.9f, 204.0f},
         {"Pillar", 1.1f, 214.0f},  {"Pillar", 0.0f, 214.0f},
     };
@@ -320,6 +320,8 @@ Layout Bull()
         // The narrow side that leads to the gold bull.
         {-TRACK_HALF_WIDTH, -0.2f, 132.0f, 141.0f},
     };
+    // Out of the bulls' stretches: the proof follows the movers at the normal pace only.
+    l.movers = {Bar(0.0f, 34.0f, 0.7f), Crusher(-1.0f, 129.0f)};
     l.walls = {
         FullWall(66.0f), FullWall(71.0f, 5), FullWall(76.0f), FullWall(81.0f, 10), FullWall(86.0f),
         FullWall(149.0f), FullWall(155.0f, 10), FullWall(161.0f), FullWall(167.0f, 15), FullWall(176.0f),
@@ -330,13 +332,13 @@ Layout Bull()
         Slant(0.3f, 30.0f, 1.0f, 33.0f, 3), Line(1.0f, 35.0f, 38.0f, 2), Slant(0.8f, 40.0f, -0.9f, 44.0f, 4),
         Slant(-0.6f, 46.0f, 0.0f, 49.0f, 3), Line(0.0f, 51.0f, 55.0f, 3),
         // Behind every wall the bull smashes.
-        Line(0.0f, 59.0f, 63.0f, 3), Slant(-0.9f, 67.5f, 0.9f, 69.5f, 3), Slant(0.9f, 72.5f, -0.9f, 74.5f, 3),
-        Line(-0.9f, 77.5f, 79.5f, 3), Line(0.9f, 82.5f, 84.5f, 3), Line(0.0f, 87.5f, 93.0f, 4),
+        Line(0.0f, 59.0f, 63.0f, 3), Slant(-0.9f, 68.0f, 0.9f, 70.0f, 3), Slant(0.9f, 73.0f, -0.9f, 75.0f, 3),
+        Line(-0.9f, 78.0f, 80.0f, 3), Line(0.9f, 83.0f, 85.0f, 3), Line(0.0f, 87.5f, 93.0f, 4),
         Slant(-0.3f, 95.0f, -1.0f, 99.0f, 3), Line(-1.0f, 101.0f, 104.0f, 2), Slant(-0.6f, 106.0f, 1.0f, 110.0f, 4),
         Line(1.0f, 111.0f, 114.0f, 2), Slant(0.8f, 115.5f, 0.05f, 116.8f, 2), Line(-0.1f, 118.5f, 126.0f, 5),
         Slant(0.0f, 128.0f, 0.6f, 132.0f, 3), Line(0.6f, 133.5f, 138.0f, 3),
-        Line(0.6f, 142.0f, 146.0f, 3), Arc(0.0f, 150.5f, 0.0f, 153.5f, 3, 0.8f), Line(0.6f, 156.5f, 159.5f, 3),
-        Arc(0.0f, 162.5f, 0.0f, 165.5f, 3, -0.8f), Line(-0.6f, 168.5f, 174.0f, 4), Line(0.0f, 178.0f, 190.0f, 7),
+        Line(0.6f, 142.0f, 146.0f, 3), Arc(0.0f, 151.0f, 0.0f, 154.0f, 3, 0.8f), Line(0.6f, 157.0f, 160.0f, 3),
+        Arc(0.0f, 163.0f, 0.0f, 166.0f, 3, -0.8f), Line(-0.6f, 168.5f, 174.0f, 4), Line(0.0f, 178.0f, 190.0f, 7),
         Slant(-0.3f, 193.0f, 0.9f, 200.0f, 5), Line(0.9f, 202.0f, 207.0f, 3), Slant(0.6f, 209.0f, -1.0f, 214.0f, 4),
         Line(-1.0f, 216.0f, 224.0f, 5),
     };
