@@ -103,8 +103,8 @@ void CheckRefusals(const std::vector<MapGen::Layout>& layouts)
                  }
          },
          "is not needed"},
-        {"a moving obstacle in the bull's stretch", "Map6", [](Layout& l) { l.movers.push_back(Bar(0.0f, 90.0f, 0.6f)); },
-         "may carry the runner"},
+        {"a moving obstacle in the bull's stretch", "Map6",
+         [](Layout& l) { l.movers.push_back(Bar(0.0f, 90.0f, 0.6f)); }, "may carry the runner"},
         {"a bull where the rhino's rows need an invincible runner", "Map7",
          [](Layout& l) { l.pickups[0].kind = PowerKind::Taurus; }, "no way past"},
         {"a chasm the rhino cannot steer past", "Map7",

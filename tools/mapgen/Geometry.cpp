@@ -231,7 +231,8 @@ std::vector<Thing> StandingThings(const Layout& layout)
         if (KindOf(o.prefab))
             out.push_back({std::string(o.prefab) + " at z " + std::to_string(static_cast<int>(o.z)), ObstacleBox(o)});
     for (const BreakWall& w : layout.walls)
-        out.push_back({std::string(w.full ? "full " : "") + (w.diamonds > 0 ? "diamond wall" : "breakable wall") + " at z " +
+        out.push_back({std::string(w.full ? "full " : "") + (w.diamonds > 0 ? "diamond wall" : "breakable wall") +
+                           " at z " +
                            std::to_string(static_cast<int>(w.z)),
                        WallBox(w)});
     for (const IceLane& ice : layout.ice)

@@ -308,7 +308,8 @@ Layout Bull()
 {
     Layout l{"Map6", 228.0f, 101u};
     l.obstacles = {
-        {"Block", 0.0f, 14.0f},    {"Cone", -1.1f, 24.0f},    {"Cone", 1.1f, 24.0f},     {"Crate", 1.1f, 44.0f},    {"Barrier", 0.9f, 102.0f}, {"Block", -1.1f, 112.0f},  {"Block", 0.0f, 112.0f},
+        {"Block", 0.0f, 14.0f},    {"Cone", -1.1f, 24.0f},    {"Cone", 1.1f, 24.0f},     {"Crate", 1.1f, 44.0f},
+        {"Barrier", 0.9f, 102.0f}, {"Block", -1.1f, 112.0f},  {"Block", 0.0f, 112.0f},
         {"Cone", 1.15f, 128.0f},   {"Block", -1.1f, 158.0f},  {"Block", 1.1f, 170.0f},   {"Barrier", -0.9f, 204.0f},
         {"Pillar", 1.1f, 214.0f},  {"Pillar", 0.0f, 214.0f},
     };
@@ -476,7 +477,8 @@ Layout Ram()
 
 std::vector<Layout> Layouts()
 {
-    return {FirstSteps(), Crossings(), Gauntlet(), MovingParts(), Timing(), Everything(), Bull(), Rhino(), Bear(), Ram()};
+    return {FirstSteps(), Crossings(), Gauntlet(), MovingParts(), Timing(), Everything(),
+            Bull(),       Rhino(),     Bear(),     Ram()};
 }
 
 } // namespace MapGen

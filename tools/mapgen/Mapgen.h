@@ -151,7 +151,10 @@ struct Gems {
 
 inline Gems Line(float x, float z0, float z1, int count) { return {x, z0, x, z1, count, 0.0f}; }
 inline Gems Slant(float x0, float z0, float x1, float z1, int count) { return {x0, z0, x1, z1, count, 0.0f}; }
-inline Gems Arc(float x0, float z0, float x1, float z1, int count, float bulge) { return {x0, z0, x1, z1, count, bulge}; }
+inline Gems Arc(float x0, float z0, float x1, float z1, int count, float bulge)
+{
+    return {x0, z0, x1, z1, count, bulge};
+}
 inline Gems Single(float x, float z) { return {x, z, x, z, 1, 0.0f}; }
 
 /// The animals a pickup gives, as the game names them.

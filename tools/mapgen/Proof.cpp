@@ -430,11 +430,11 @@ private:
         for (int step = from; step < _grid.Steps(); ++step) {
             const float t = time + (Grid::Z(step) - Grid::Z(from)) / RUNNER_SPEED;
             const uint32_t open = _grid.open[static_cast<size_t>(step)];
+            // Coming into a pickup's reach (or starting inside it: then it can only be kept out of).
             for (size_t p = 0; p < _windows.size(); ++p)
-                if (!(_disabled & (1u << p)) && step == std::max(_windows[p].first, from) &&
-                    step <= _windows[p].decision) {
+                if (!(_disabled & (1u << p)) && step == std::max(_windows[p].first, from) && step <= _windows[p].last) {
                     active = static_cast<int>(p);
-                    taking = reached;
+                    taking = step <= _windows[p].decision ? reached : 0u;
                 }
             uint32_t next = Movers(Expand(reached, SIDE_REACH) & open, step, t);
             bool takingAlive = false;
@@ -564,8 +564,9 @@ std::string CheckPowers(const Layout& layout, const Grid& grid, std::string* not
         for (size_t i = 0; i < count; ++i) {
             const Pickup& p = layout.pickups[i];
             if (z1 > zones[i].first && z0 < zones[i].second)
-                problems << "the " << MoverName(m) << " moves where the " << PickupName(p) << " may carry the runner (z "
-                         << Show(zones[i].first) << " to " << Show(zones[i].second) << ")\n";
+                problems << "the " << MoverName(m) << " moves where the " << PickupName(p)
+                         << " may carry the runner (z " << Show(zones[i].first) << " to " << Show(zones[i].second)
+                         << ")\n";
             else if (p.kind == PowerKind::Ram && z1 > zones[i].first)
                 problems << "the " << MoverName(m) << " comes after the " << PickupName(p)
                          << ", whose last hop leaves the runner a little above the track\n";
@@ -576,7 +577,8 @@ std::string CheckPowers(const Layout& layout, const Grid& grid, std::string* not
         for (size_t i = 0; i < count; ++i)
             if (d.z > layout.pickups[i].z - MIN_SECONDS_AHEAD * RUNNER_SPEED && d.z < zones[i].second)
                 problems << "the decoy at z " << Show(d.z) << " stands where the way needs the "
-                         << PickupName(layout.pickups[i]) << " (z " << Show(zones[i].second) << " is the end of its stretch)\n";
+                         << PickupName(layout.pickups[i]) << " (z " << Show(zones[i].second)
+                         << " is the end of its stretch)\n";
 
     // The way needs its powers: without them even the bare body, without the room the proof keeps, finds no
     // way to the finish, and no pickup's stretch can be run without its own power.
