@@ -11,11 +11,7 @@
 //   carries the pickups and decoys of its layout.
 // - The powers' tuned values on the runners' template are the ones the proof simulates.
 
-#include "tools/mapgen/Geometry.cpp"
-#include "tools/mapgen/Layouts.cpp"
-#include "tools/mapgen/Output.cpp"
-#include "tools/mapgen/Powers.cpp"
-#include "tools/mapgen/Proof.cpp"
+#include "tools/mapgen/Mapgen.h"
 
 #include "game/core/Map.h"
 #include "game/pickups/Bonus.h"
