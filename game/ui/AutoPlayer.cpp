@@ -86,6 +86,10 @@ constexpr double CHECK_WINDOW = 4.0;     // the latest motion a known round must
 constexpr double SEARCH_EVERY = 0.5;     // game seconds between two searches or checks of one obstacle
 constexpr float WATCH_AHEAD = 90.0f;     // obstacles further ahead than this are recorded but not searched yet
 constexpr float WATCH_BEHIND = 4.0f;     // obstacles this far behind the runner are done with
+// Before the play: the stretch of track whose moving obstacles it watches go round first (the later ones it
+// learns on the way), and the real seconds it waits for that at most.
+constexpr float START_WATCH = 60.0f;
+constexpr double HOME_WATCH_LIMIT = 10.0;
 // The runner's body when its template has no box to read it from.
 constexpr float BODY_HEIGHT = 1.7f;
 constexpr float BODY_HALF_WIDTH = 0.3f;
@@ -103,6 +107,7 @@ constexpr int ROWS_AFTER_POWER = 8;      // planned past the end of a pickup's p
 constexpr size_t MAX_PICKUP_COURSES = 4; // pickups in view planned at once
 constexpr int PICKUP_ROWS = 3;           // rows either side of a pickup's own that may reach it
 constexpr float DEAD_END_COST = 100.0f;  // per row a way falls short of the plan's end
+constexpr float TOUCH_COST = 1e7f;       // a pickup touched when told to keep off: worse than any dead end
 constexpr float TIME_STEP = 1.0f / 30.0f; // of the speed model, seconds
 constexpr float MIN_PLAN_SPEED = 0.1f;
 constexpr float FLAG_END_DOUBT = 0.25f;  // a power's flags are not counted on in its last seconds
@@ -291,6 +296,9 @@ void AutoPlayer::OnUpdate(float dt)
     switch (state) {
     case Game::States::Home:
         if (HandleShop(now))
+            break;
+        // Like a player who looks before tapping: the moving obstacles near the start go round once first.
+        if (!StartLearned() && now - _stateSince < HOME_WATCH_LIMIT)
             break;
         if (auto* home = dynamic_cast<MenuHome*>(GAME->menuHome.Get()))
             PressWhenDue(home->bPlay.Get(), now);
@@ -799,7 +807,12 @@ void AutoPlayer::FillClear(Course& course, const Character& runner, int firstRow
                     if ((row < nearest && reach == Reach::Out) || (row == nearest && reach != Reach::Take))
                         course.clear[at(row, lane)] = false;
                 } else if (reach != Reach::Out) {
-                    course.clear[at(row, lane)] = false;
+                    // Told to keep off pickups, it would rather lose the run than touch one where there is no
+                    // other way; otherwise a pickup it does not plan to take is like any hazard.
+                    if (takePickups)
+                        course.clear[at(row, lane)] = false;
+                    else
+                        course.risk[at(row, lane)] = TOUCH_COST / ROW_STEP;
                 }
             }
         }
@@ -867,8 +880,8 @@ float AutoPlayer::PlanTarget(Character& runner)
     }
     for (Course& course : courses) {
         course.rows.resize(static_cast<size_t>(rows) + 1);
+        course.risk.assign(static_cast<size_t>(rows + 1) * LANES, 0.0f);
         FillClear(course, runner, firstRow, rows);
-        course.risk.assign(course.clear.size(), 0.0f);
         AddMovers(runner, firstRow, course);
         course.cost.assign(course.clear.size(), BLOCKED);
         course.way.assign(course.clear.size(), -1);
@@ -1290,6 +1303,14 @@ void AutoPlayer::AddMovers(const Character& runner, int firstRow, Course& course
             }
         }
     }
+}
+
+bool AutoPlayer::StartLearned() const
+{
+    for (const Mover& mover : _movers)
+        if (mover.collider && mover.period <= 0.0f && mover.low.z < START_WATCH)
+            return false;
+    return true;
 }
 
 float AutoPlayer::PeriodOf(const Collider& collider) const

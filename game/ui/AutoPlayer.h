@@ -51,7 +51,8 @@ enum class PowerType : int;
 ///   |-------------------|--------------------------------------------------------------|
 ///   | ad or panel       | closes it (consent: accept all, rating: not now)             |
 ///   | home              | with `shop` on, buys the cheapest character it can afford;   |
-///   |                   | then presses play                                            |
+///   |                   | then, once it has seen the moving obstacles near the start   |
+///   |                   | go round (10 s at most), presses play                        |
 ///   | skin shop         | buys as above, then goes back                                |
 ///   | level running     | steers (unless `steer` is off)                               |
 ///   | won / lost        | presses next / retry                                         |
@@ -245,6 +246,8 @@ private:
     /// The mean distance between the poses in [from, to] and those `lag` seconds earlier; gives up (returning
     /// at least `giveUp`) as soon as the mean cannot stay below it.
     static float Mismatch(const std::deque<Pose>& history, double lag, double from, double to, float giveUp);
+    /// Whether it knows how every moving obstacle near the start of the placed map repeats.
+    bool StartLearned() const;
     /// Starts over when another map is placed; otherwise records where each moving obstacle is now.
     void WatchMovers();
     /// Looks for the lag at which the obstacle's recent motion repeats; true when it found one.

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -274,6 +275,47 @@ TEST_F(AutoplayTest, IceIsAHazardOnlyForAHeavyRunnerAndMovingObstaclesAreLeftToT
     EXPECT_FALSE(AutoPlayer::IsClear(0.0f, 14.0f, ground));
 }
 
+TEST_F(AutoplayTest, OnEveryMapWithAPowerTheBotLosesWithoutItAndWinsWithIt)
+{
+    const int maps = static_cast<int>(Engine::Resources::List<Engine::Template>("Maps").size());
+    int powered = 0;
+    for (int i = 0; i < maps; ++i) {
+        const std::string name = "Map" + std::to_string(i);
+        const Engine::TemplateRef map = Engine::TemplateRef::Load(Quorvel::ResourcesManager::MAPS_PATH + std::to_string(i));
+        ASSERT_TRUE(map) << name;
+        const Quorvel::Map* root = map->Peek<Quorvel::Map>();
+        ASSERT_NE(root, nullptr) << name;
+        if (!root->HasPower())
+            continue;
+        ++powered;
+        SCOPED_TRACE(name);
+        // Without the power the way is shut somewhere.
+        AutoPlayer& plain = Start(i + 1, true);
+        plain.takePickups = false;
+        PlayAttempts(plain, 1);
+        EXPECT_EQ(plain.Attempts().front().map, name);
+        EXPECT_FALSE(plain.Attempts().front().won);
+        EXPECT_TRUE(plain.Attempts().front().powers.empty());
+
+        // With it the bot comes through, having turned into the animals of the map's pickups.
+        AutoPlayer& bot = Start(i + 1, true);
+        std::vector<std::string> kinds;
+        scene.Step(FRAME);
+        for (const Quorvel::Bonus* bonus : QVBehaviour::GAME->map->GetGameObject().GetComponentsInChildren<Quorvel::Bonus>())
+            kinds.emplace_back(Quorvel::PowerTypeName(bonus->_powerType));
+        ASSERT_FALSE(kinds.empty()) << "a map with a power has a pickup of it";
+        PlayAttempts(bot, 1);
+        const AutoPlayer::Attempt& attempt = bot.Attempts().front();
+        EXPECT_EQ(attempt.map, name);
+        EXPECT_TRUE(attempt.won);
+        EXPECT_FALSE(attempt.powers.empty());
+        for (const std::string& power : attempt.powers)
+            EXPECT_NE(std::find(kinds.begin(), kinds.end(), power), kinds.end()) << power;
+    }
+    EXPECT_GT(powered, 0) << "no map introduces a power";
+    EXPECT_EQ(log.TextOf(Engine::LogLevel::Error), "");
+}
+
 class UnsteeredRunTest : public AutoplayTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(UnsteeredRunTest, RunningStraightLosesTheMap)
@@ -289,7 +331,7 @@ TEST_P(UnsteeredRunTest, RunningStraightLosesTheMap)
     EXPECT_EQ(QVBehaviour::DATAMANAGER->GetLevel(), level);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachMap, UnsteeredRunTest, ::testing::Values(1, 2, 3, 4, 5, 6),
+INSTANTIATE_TEST_SUITE_P(EachMap, UnsteeredRunTest, ::testing::Range(1, 11),
                          [](const ::testing::TestParamInfo<int>& map) {
                              return "Map" + std::to_string(map.param - 1);
                          });
