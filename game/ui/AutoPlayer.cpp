@@ -626,7 +626,7 @@ void AutoPlayer::WatchPower(Character& runner)
     if (_watchedRunner.Get() != &runner) {
         _watchedRunner = &runner;
         _held = {};
-        _powerListener = runner.OnSetPower.Subscribe(this, [this](PowerType kind) {
+        runner.OnSetPower.Subscribe(this, [this](PowerType kind) {
             const Character* character = _watchedRunner.Get();
             _held.active = true;
             _held.kind = kind;
@@ -885,7 +885,6 @@ float AutoPlayer::PlanTarget(Character& runner)
         AddMovers(runner, firstRow, course);
         course.cost.assign(course.clear.size(), BLOCKED);
         course.way.assign(course.clear.size(), -1);
-        course.wayCourse.assign(course.clear.size(), -1);
     }
     std::vector<float> reward(courses[0].clear.size(), 0.0f);
     AddDiamonds(firstRow, rows, reward);
@@ -928,7 +927,6 @@ float AutoPlayer::PlanTarget(Character& runner)
                     continue;
                 float best = BLOCKED;
                 int to = -1;
-                int toCourse = -1;
                 // Straight on, or sideways into the next row with every lane on the way open (entering a
                 // pickup's course on the way takes the pickup).
                 auto consider = [&](int next, int into, int steps) {
@@ -939,7 +937,6 @@ float AutoPlayer::PlanTarget(Character& runner)
                     if (total < best) {
                         best = total;
                         to = next;
-                        toCourse = into;
                     }
                 };
                 {
@@ -971,7 +968,6 @@ float AutoPlayer::PlanTarget(Character& runner)
                                              EDGE_COST * ROW_STEP * std::fabs(LaneX(lane)) / Player::MAX_X -
                                              reward[at(row, lane)];
                 course.way[at(row, lane)] = to;
-                course.wayCourse[at(row, lane)] = toCourse;
             }
         }
     }

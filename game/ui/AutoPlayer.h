@@ -107,7 +107,8 @@ public:
 
     /// False: it still presses the buttons but never steers (the control run: every map must beat it).
     bool steer = true;
-    /// False: it keeps away from power pickups (the control run of the maps that need a power).
+    /// False: it keeps away from power pickups, and would rather lose the run than touch one where the track
+    /// leaves no other way (the control run of the maps that need a power).
     bool takePickups = true;
     /// True: once per return home, when the saved diamonds buy a locked character, it opens the shop and buys
     /// the cheapest. Off, it leaves the shop at once if it finds it open.
@@ -203,8 +204,7 @@ private:
         std::vector<bool> clear;  // per row and lane
         std::vector<float> risk;
         std::vector<float> cost;
-        std::vector<int> way;     // next row's lane
-        std::vector<int> wayCourse;
+        std::vector<int> way;     // the lane it goes on to in the next row
     };
     // Where a cell lies from a pickup: out of its reach, in it before or at the pickup's row (where a course
     // that takes it runs), sure to take it (at its row), or in it after.
@@ -314,7 +314,6 @@ private:
     Held _held;
     float _baseSpeed = 6.0f; // the runner's speed without a power, as last seen
     Engine::Ref<Character> _watchedRunner;
-    uint64_t _powerListener = 0;
 
     Engine::ObjectId _moversMap;
     std::vector<Mover> _movers;

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -289,13 +290,26 @@ TEST_F(AutoplayTest, OnEveryMapWithAPowerTheBotLosesWithoutItAndWinsWithIt)
             continue;
         ++powered;
         SCOPED_TRACE(name);
-        // Without the power the way is shut somewhere.
+        // Told to keep off pickups it never turns, even where the map funnels the runner into one: it loses.
         AutoPlayer& plain = Start(i + 1, true);
         plain.takePickups = false;
         PlayAttempts(plain, 1);
         EXPECT_EQ(plain.Attempts().front().map, name);
         EXPECT_FALSE(plain.Attempts().front().won);
         EXPECT_TRUE(plain.Attempts().front().powers.empty());
+
+        // With the pickups taken off the map, the way is shut past the first of them: the power is needed.
+        AutoPlayer& powerless = Start(i + 1, true);
+        powerless.takePickups = false;
+        scene.Step(FRAME);
+        float firstPickup = std::numeric_limits<float>::infinity();
+        for (Quorvel::Bonus* bonus : QVBehaviour::GAME->map->GetGameObject().GetComponentsInChildren<Quorvel::Bonus>()) {
+            firstPickup = std::min(firstPickup, bonus->GetTransform().Position().z);
+            Engine::Object::DestroyImmediate(&bonus->GetGameObject());
+        }
+        PlayAttempts(powerless, 1);
+        EXPECT_FALSE(powerless.Attempts().front().won);
+        EXPECT_GT(QVBehaviour::PLAYER->GetCurrentCharacter()->GetTransform().Position().z, firstPickup);
 
         // With it the bot comes through, having turned into the animals of the map's pickups.
         AutoPlayer& bot = Start(i + 1, true);
