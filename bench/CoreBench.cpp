@@ -1,10 +1,10 @@
 // Frame dispatch, reference checks and object churn of the engine core.
 #include "engine/app/Application.h"
-#include "engine/core/Behaviour.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Ref.h"
-#include "engine/core/Scene.h"
-#include "engine/sched/Scheduler.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,8 +11,8 @@
 // in, no per-step AABB refresh of static objects, kinematic bodies filtered against statics so that their
 // trigger pairs exist, and triggers read from the contact manifolds of no-response objects after each step.
 #include "engine/app/Application.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Math.h"
+#include "engine/scene/GameObject.h"
+#include "engine/base/Math.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"

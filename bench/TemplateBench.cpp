@@ -4,11 +4,11 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
 #include "engine/assets/TypeDescription.h"
-#include "engine/core/Behaviour.h"
-#include "engine/core/Color.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Ref.h"
-#include "engine/sched/Scheduler.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/base/Color.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/Scheduler.h"
 
 #include <benchmark/benchmark.h>
 

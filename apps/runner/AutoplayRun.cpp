@@ -4,8 +4,8 @@
 #include "game/ui/AutoPlayer.h"
 
 #include "engine/app/Application.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
+#include "engine/scene/GameObject.h"
+#include "engine/base/Time.h"
 
 #include <cstdio>
 #include <string>

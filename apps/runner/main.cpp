@@ -5,12 +5,12 @@
 #include "engine/app/WindowLoop.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
-#include "engine/core/Log.h"
-#include "engine/core/PreferenceStore.h"
-#include "engine/core/Random.h"
-#include "engine/core/Scene.h"
-#include "engine/core/Time.h"
-#include "engine/platform/FileSystem.h"
+#include "engine/base/Log.h"
+#include "engine/platform/os/PreferenceStore.h"
+#include "engine/base/Random.h"
+#include "engine/scene/Scene.h"
+#include "engine/base/Time.h"
+#include "engine/platform/os/FileSystem.h"
 #include "game/core/DataManager.h"
 #include "game/services/AdsManager.h"
 #include "game/services/QVConfig.h"
@@ -89,7 +89,7 @@ int main(int argc, char** argv)
     const bool windowed = !options.screenshot.empty() || (!options.headless && HasDisplay());
     if (options.autoplay && !windowed) {
         const int result = RunAutoplay(options.levels, options.frameTime);
-        Application::Instance().SimulateQuit();
+        Application::Instance().Quit();
         return result;
     }
     if (options.autoplay && !StartAutoplay())
@@ -110,6 +110,6 @@ int main(int argc, char** argv)
                 "data in %s\n",
                 static_cast<unsigned long long>(Time::FrameCount()), Time::GameTime(),
                 static_cast<unsigned long long>(options.seed), Scene::Active().RootCount(), dataDir.c_str());
-    app.SimulateQuit();
+    app.Quit();
     return 0;
 }

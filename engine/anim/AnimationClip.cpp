@@ -1,8 +1,8 @@
 #include "engine/anim/AnimationClip.h"
 
-#include "engine/anim/AnimationFile.h"
+#include "engine/anim/detail/AnimationFile.h"
 #include "engine/assets/FieldReader.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/anim/AnimationCurve.h"
+#include "engine/base/AnimationCurve.h"
 
 #include <memory>
 #include <nlohmann/json_fwd.hpp>

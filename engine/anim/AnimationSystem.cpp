@@ -3,7 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/PositionConstraint.h"
 #include "engine/app/Application.h"
-#include "engine/core/Time.h"
+#include "engine/base/Time.h"
 
 #include <algorithm>
 

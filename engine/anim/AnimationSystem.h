@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/app/FrameSystem.h"
-#include "engine/core/Object.h"
+#include "engine/scene/FrameSystem.h"
+#include "engine/scene/Object.h"
 
 #include <cstdint>
 #include <vector>

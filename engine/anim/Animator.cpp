@@ -1,10 +1,10 @@
 #include "engine/anim/Animator.h"
 
 #include "engine/anim/AnimationSystem.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/Math.h"
-#include "engine/core/Transform.h"
+#include "engine/scene/GameObject.h"
+#include "engine/base/Log.h"
+#include "engine/base/Math.h"
+#include "engine/scene/Transform.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/assets/TypeDescription.h"
-#include "engine/core/Behaviour.h"
-#include "engine/core/Ref.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Ref.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "engine/anim/PositionConstraint.h"
 
 #include "engine/anim/AnimationSystem.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 namespace Engine {
 

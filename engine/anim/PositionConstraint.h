@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/assets/TypeDescription.h"
-#include "engine/core/Behaviour.h"
-#include "engine/core/Math.h"
-#include "engine/core/Ref.h"
-#include "engine/core/Transform.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/base/Math.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/Transform.h"
 
 #include <vector>
 

@@ -1,10 +1,10 @@
 #include "engine/app/Application.h"
 
-#include "engine/core/PreferenceStore.h"
-#include "engine/core/Scene.h"
-#include "engine/core/Screen.h"
-#include "engine/core/Time.h"
-#include "engine/sched/Scheduler.h"
+#include "engine/platform/os/PreferenceStore.h"
+#include "engine/scene/Scene.h"
+#include "engine/base/Screen.h"
+#include "engine/base/Time.h"
+#include "engine/scene/Scheduler.h"
 
 #include <algorithm>
 
@@ -100,13 +100,13 @@ void Application::RunFrames(int frames, double frameTime)
         Frame(frameTime);
 }
 
-void Application::SimulatePause(bool paused)
+void Application::SetPaused(bool paused)
 {
     _pendingPauseChange = true;
     _pendingPause = paused;
 }
 
-void Application::SimulateQuit()
+void Application::Quit()
 {
     if (_quit)
         return;

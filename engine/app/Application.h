@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/app/FrameSystem.h"
+#include "engine/scene/FrameSystem.h"
 
 #include <cstdint>
 #include <functional>
@@ -24,10 +24,10 @@ public:
     void UnregisterSystem(FrameSystem* system);
 
     /// Pause (focus lost) or resume, delivered between frames as the platform does.
-    void SimulatePause(bool paused);
+    void SetPaused(bool paused);
     bool IsPaused() const { return _paused; }
     /// Runs the quit steps, then the disable and destruction steps of every object, and saves preferences.
-    void SimulateQuit();
+    void Quit();
     void RequestQuit() { _quitRequested = true; }
     bool IsQuitRequested() const { return _quitRequested; }
     bool HasQuit() const { return _quit; }

@@ -1,10 +1,10 @@
 #include "engine/app/WindowLoop.h"
 
 #include "engine/app/Application.h"
-#include "engine/core/Log.h"
-#include "engine/platform/GlDevice.h"
-#include "engine/platform/GlfwWindow.h"
-#include "engine/platform/Screenshot.h"
+#include "engine/base/Log.h"
+#include "engine/platform/gl/GlDevice.h"
+#include "engine/platform/glfw/GlfwWindow.h"
+#include "engine/render/Screenshot.h"
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
@@ -60,7 +60,7 @@ int RunWindowed(const WindowOptions& options)
     }
 
     // Quit steps while the context still exists; nothing on the GPU is touched by them.
-    app.SimulateQuit();
+    app.Quit();
     renderer.SetDevice(nullptr);
     return result;
 }

@@ -2,7 +2,7 @@
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/assets/Resources.h"
-#include "engine/core/Assert.h"
+#include "engine/base/Assert.h"
 
 #include <memory>
 #include <string>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/assets/FieldReader.h"
-#include "engine/core/Color.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Math.h"
-#include "engine/core/Ref.h"
+#include "engine/base/Color.h"
+#include "engine/scene/GameObject.h"
+#include "engine/base/Math.h"
+#include "engine/scene/Ref.h"
 
 #include <nlohmann/json.hpp>
 #include <string>

@@ -1,7 +1,7 @@
 #include "engine/assets/Resources.h"
 
-#include "engine/core/Log.h"
-#include "engine/platform/FileSystem.h"
+#include "engine/base/Log.h"
+#include "engine/platform/os/FileSystem.h"
 
 #include <concepts>
 #include <set>

@@ -2,9 +2,9 @@
 
 #include "engine/assets/JsonDocument.h"
 #include "engine/assets/Resources.h"
-#include "engine/assets/TemplateBuilder.h"
-#include "engine/assets/TemplateCompiler.h"
-#include "engine/core/Log.h"
+#include "engine/assets/detail/TemplateBuilder.h"
+#include "engine/assets/detail/TemplateCompiler.h"
+#include "engine/base/Log.h"
 
 namespace Engine {
 

@@ -2,8 +2,8 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneAsset.h"
-#include "engine/core/Log.h"
-#include "engine/core/Scene.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Scene.h"
 
 namespace Engine {
 

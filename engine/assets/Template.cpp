@@ -3,11 +3,11 @@
 #include "engine/assets/FieldReader.h"
 #include "engine/assets/JsonDocument.h"
 #include "engine/assets/Resources.h"
-#include "engine/assets/TemplateBuilder.h"
-#include "engine/assets/TemplateCompiler.h"
-#include "engine/core/Behaviour.h"
-#include "engine/core/Log.h"
-#include "engine/core/TypeInfo.h"
+#include "engine/assets/detail/TemplateBuilder.h"
+#include "engine/assets/detail/TemplateCompiler.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/base/Log.h"
+#include "engine/base/TypeInfo.h"
 
 namespace Engine {
 

@@ -2,7 +2,7 @@
 
 #include "engine/assets/AssetRef.h"
 #include "engine/assets/TemplateTree.h"
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #include "engine/assets/TextAsset.h"
 
 #include "engine/assets/Resources.h"
-#include "engine/platform/FileSystem.h"
+#include "engine/platform/os/FileSystem.h"
 
 namespace Engine {
 

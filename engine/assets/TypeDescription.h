@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/assets/FieldCodec.h"
-#include "engine/core/Component.h"
-#include "engine/core/TypeInfo.h"
+#include "engine/scene/Component.h"
+#include "engine/base/TypeInfo.h"
 
 #include <memory>
 #include <type_traits>

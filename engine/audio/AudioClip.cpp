@@ -2,7 +2,7 @@
 
 #include "engine/assets/Resources.h"
 
-#include "engine/platform/FileSystem.h"
+#include "engine/platform/os/FileSystem.h"
 
 #include <atomic>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/assets/TypeDescription.h"
-#include "engine/core/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/app/FrameSystem.h"
+#include "engine/scene/FrameSystem.h"
 #include "engine/audio/AudioBackend.h"
-#include "engine/core/Ref.h"
+#include "engine/scene/Ref.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/app/FrameSystem.h"
+#include "engine/scene/FrameSystem.h"
 #include "engine/audio/HapticsBackend.h"
 
 #include <memory>

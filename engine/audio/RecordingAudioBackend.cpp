@@ -1,7 +1,7 @@
 #include "engine/audio/RecordingAudioBackend.h"
 
 #include "engine/audio/AudioClip.h"
-#include "engine/core/Time.h"
+#include "engine/base/Time.h"
 
 namespace Engine {
 

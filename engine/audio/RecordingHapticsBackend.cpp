@@ -1,6 +1,6 @@
 #include "engine/audio/RecordingHapticsBackend.h"
 
-#include "engine/core/Time.h"
+#include "engine/base/Time.h"
 
 namespace Engine {
 

@@ -1,8 +1,8 @@
 #include "engine/input/GestureSystem.h"
 
 #include "engine/app/Application.h"
-#include "engine/core/Screen.h"
-#include "engine/core/Time.h"
+#include "engine/base/Screen.h"
+#include "engine/base/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/PanGestureRecognizer.h"
 

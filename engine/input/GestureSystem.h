@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/app/FrameSystem.h"
-#include "engine/core/Math.h"
+#include "engine/scene/FrameSystem.h"
+#include "engine/base/Math.h"
 
 #include <vector>
 

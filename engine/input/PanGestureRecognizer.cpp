@@ -1,7 +1,7 @@
 #include "engine/input/PanGestureRecognizer.h"
 
-#include "engine/core/Behaviour.h"
-#include "engine/core/GameObject.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/GameObject.h"
 #include "engine/input/GestureSystem.h"
 
 namespace Engine {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/Event.h"
-#include "engine/core/Math.h"
-#include "engine/core/Object.h"
+#include "engine/scene/Event.h"
+#include "engine/base/Math.h"
+#include "engine/scene/Object.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/Behaviour.h"
-#include "engine/physics/Bounds.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/base/Bounds.h"
 #include "engine/physics/WorldShape.h"
 
 namespace Engine {

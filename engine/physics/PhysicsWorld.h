@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/app/FrameSystem.h"
-#include "engine/core/Math.h"
-#include "engine/core/Object.h"
-#include "engine/physics/ContactSolver.h"
+#include "engine/scene/FrameSystem.h"
+#include "engine/base/Math.h"
+#include "engine/scene/Object.h"
+#include "engine/physics/detail/ContactSolver.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/SpatialGrid.h"
+#include "engine/physics/detail/SpatialGrid.h"
 #include "engine/physics/WorldShape.h"
 
 #include <glm/mat3x3.hpp>

@@ -1,8 +1,8 @@
 #include "engine/render/Camera.h"
 
 #include "engine/assets/TypeDescription.h"
-#include "engine/core/Screen.h"
-#include "engine/core/Transform.h"
+#include "engine/base/Screen.h"
+#include "engine/scene/Transform.h"
 #include "engine/render/RenderSystem.h"
 
 #include <glm/gtc/matrix_transform.hpp>

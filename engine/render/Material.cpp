@@ -3,8 +3,8 @@
 #include "engine/assets/FieldCodec.h"
 #include "engine/assets/FieldReader.h"
 #include "engine/assets/Resources.h"
-#include "engine/core/Log.h"
-#include "engine/platform/FileSystem.h"
+#include "engine/base/Log.h"
+#include "engine/platform/os/FileSystem.h"
 #include "engine/render/ShaderLibrary.h"
 #include "engine/render/Texture.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/Color.h"
-#include "engine/core/Math.h"
+#include "engine/base/Color.h"
+#include "engine/base/Math.h"
 #include "engine/render/RenderDevice.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/assets/FieldCodec.h"
-#include "engine/core/Color.h"
-#include "engine/core/Math.h"
-#include "engine/physics/Bounds.h"
+#include "engine/base/Color.h"
+#include "engine/base/Math.h"
+#include "engine/base/Bounds.h"
 #include "engine/render/GpuResource.h"
 
 #include <cstdint>

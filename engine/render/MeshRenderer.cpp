@@ -1,8 +1,8 @@
 #include "engine/render/MeshRenderer.h"
 
 #include "engine/assets/TypeDescription.h"
-#include "engine/core/Log.h"
-#include "engine/core/Transform.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Transform.h"
 #include "engine/render/Material.h"
 
 #include <cmath>

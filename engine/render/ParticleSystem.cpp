@@ -1,7 +1,7 @@
 #include "engine/render/ParticleSystem.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/anim/AnimationCurve.h"
+#include "engine/base/AnimationCurve.h"
 #include "engine/assets/TypeDescription.h"
-#include "engine/core/Behaviour.h"
-#include "engine/core/Color.h"
-#include "engine/core/Math.h"
-#include "engine/core/Random.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/base/Color.h"
+#include "engine/base/Math.h"
+#include "engine/base/Random.h"
 
 #include <utility>
 #include <vector>

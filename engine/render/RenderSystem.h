@@ -1,13 +1,13 @@
 #pragma once
 
-#include "engine/app/FrameSystem.h"
-#include "engine/core/Color.h"
-#include "engine/core/Math.h"
-#include "engine/physics/Bounds.h"
+#include "engine/scene/FrameSystem.h"
+#include "engine/base/Color.h"
+#include "engine/base/Math.h"
+#include "engine/base/Bounds.h"
 #include "engine/render/RenderDevice.h"
-#include "engine/render/RenderQueue.h"
+#include "engine/render/detail/RenderQueue.h"
 #include "engine/render/Texture.h"
-#include "engine/render/UIBatcher.h"
+#include "engine/render/detail/UIBatcher.h"
 #include "engine/render/WorldBendingController.h"
 
 #include <cstdint>

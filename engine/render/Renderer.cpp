@@ -1,7 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/assets/TypeDescription.h"
-#include "engine/core/Transform.h"
+#include "engine/scene/Transform.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderSystem.h"

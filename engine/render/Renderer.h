@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/assets/TypeDescription.h"
-#include "engine/core/Behaviour.h"
-#include "engine/core/Color.h"
-#include "engine/physics/Bounds.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/base/Color.h"
+#include "engine/base/Bounds.h"
 
 #include <cstdint>
 #include <memory>

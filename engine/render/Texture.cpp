@@ -1,8 +1,8 @@
 #include "engine/render/Texture.h"
 
 #include "engine/assets/Resources.h"
-#include "engine/platform/FileSystem.h"
-#include "engine/platform/ImageFile.h"
+#include "engine/platform/os/FileSystem.h"
+#include "engine/platform/os/ImageFile.h"
 
 #include <algorithm>
 #include <cmath>

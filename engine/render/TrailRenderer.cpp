@@ -1,7 +1,7 @@
 #include "engine/render/TrailRenderer.h"
 
-#include "engine/core/Time.h"
-#include "engine/core/Transform.h"
+#include "engine/base/Time.h"
+#include "engine/scene/Transform.h"
 #include "engine/render/RenderSystem.h"
 
 #include <glm/geometric.hpp>

@@ -1,7 +1,7 @@
 #include "engine/render/WorldBendingController.h"
 
 #include "engine/assets/TypeDescription.h"
-#include "engine/core/Transform.h"
+#include "engine/scene/Transform.h"
 #include "engine/render/RenderSystem.h"
 
 #include <cmath>

@@ -2,9 +2,9 @@
 
 #include "engine/assets/TypeDescription.h"
 #include "engine/assets/FieldCodec.h"
-#include "engine/core/Behaviour.h"
-#include "engine/core/Math.h"
-#include "engine/core/Ref.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/base/Math.h"
+#include "engine/scene/Ref.h"
 
 #include <utility>
 

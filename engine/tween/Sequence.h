@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/tween/SequenceState.h"
+#include "engine/tween/detail/SequenceState.h"
 #include "engine/tween/Tween.h"
 
 #include <functional>

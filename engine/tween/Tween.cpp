@@ -1,6 +1,6 @@
 #include "engine/tween/Tween.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 
 namespace Engine {

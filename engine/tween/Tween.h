@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/tween/Easing.h"
-#include "engine/tween/TweenState.h"
+#include "engine/tween/detail/TweenState.h"
 
 #include <functional>
 #include <memory>

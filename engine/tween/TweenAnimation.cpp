@@ -1,7 +1,7 @@
 #include "engine/tween/TweenAnimation.h"
 
 #include "engine/assets/TypeDescription.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/tween/Tweens.h"
 
 #include <vector>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "engine/core/Behaviour.h"
-#include "engine/core/Color.h"
-#include "engine/core/Math.h"
-#include "engine/core/Ref.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/base/Color.h"
+#include "engine/base/Math.h"
+#include "engine/scene/Ref.h"
 #include "engine/tween/Easing.h"
 #include "engine/tween/Tween.h"
-#include "engine/tween/TweenState.h"
+#include "engine/tween/detail/TweenState.h"
 
 #include <functional>
 #include <string>

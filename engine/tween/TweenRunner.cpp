@@ -1,9 +1,9 @@
 #include "engine/tween/TweenRunner.h"
 
 #include "engine/app/Application.h"
-#include "engine/core/Object.h"
-#include "engine/core/Time.h"
-#include "engine/tween/TweenState.h"
+#include "engine/scene/Object.h"
+#include "engine/base/Time.h"
+#include "engine/tween/detail/TweenState.h"
 
 #include <algorithm>
 

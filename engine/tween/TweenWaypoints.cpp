@@ -1,7 +1,7 @@
 #include "engine/tween/TweenWaypoints.h"
 
-#include "engine/core/Random.h"
-#include "engine/tween/TweenState.h"
+#include "engine/base/Random.h"
+#include "engine/tween/detail/TweenState.h"
 
 #include <algorithm>
 #include <cmath>

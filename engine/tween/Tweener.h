@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/tween/TweenPlugin.h"
-#include "engine/tween/TweenState.h"
+#include "engine/tween/detail/TweenPlugin.h"
+#include "engine/tween/detail/TweenState.h"
 
 #include <memory>
 

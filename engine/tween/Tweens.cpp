@@ -1,17 +1,17 @@
 #include "engine/tween/Tweens.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
-#include "engine/core/Transform.h"
-#include "engine/tween/JumpPlugin.h"
-#include "engine/tween/LerpPlugin.h"
-#include "engine/tween/PathPlugin.h"
-#include "engine/tween/SequenceState.h"
-#include "engine/tween/SlerpPlugin.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/scene/Transform.h"
+#include "engine/tween/detail/JumpPlugin.h"
+#include "engine/tween/detail/LerpPlugin.h"
+#include "engine/tween/detail/PathPlugin.h"
+#include "engine/tween/detail/SequenceState.h"
+#include "engine/tween/detail/SlerpPlugin.h"
 #include "engine/tween/TweenRunner.h"
 #include "engine/tween/TweenWaypoints.h"
 #include "engine/tween/Tweener.h"
-#include "engine/tween/WaypointPlugin.h"
+#include "engine/tween/detail/WaypointPlugin.h"
 
 #include <cmath>
 #include <memory>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/Color.h"
-#include "engine/core/Math.h"
-#include "engine/tween/EulerPlugin.h"
+#include "engine/base/Color.h"
+#include "engine/base/Math.h"
+#include "engine/tween/detail/EulerPlugin.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenPath.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/core/Behaviour.h"
-#include "engine/core/Color.h"
-#include "engine/core/Event.h"
-#include "engine/core/Ref.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/base/Color.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/Ref.h"
 
 #include <utility>
 

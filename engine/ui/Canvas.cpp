@@ -1,8 +1,8 @@
 #include "engine/ui/Canvas.h"
 
 #include "engine/assets/TypeDescription.h"
-#include "engine/core/Screen.h"
-#include "engine/core/Transform.h"
+#include "engine/base/Screen.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 

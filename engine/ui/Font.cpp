@@ -1,7 +1,7 @@
 #include "engine/ui/Font.h"
 
 #include "engine/assets/Resources.h"
-#include "engine/platform/FileSystem.h"
+#include "engine/platform/os/FileSystem.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>

@@ -1,7 +1,7 @@
 #include "engine/ui/Graphic.h"
 
 #include "engine/assets/TypeDescription.h"
-#include "engine/core/Time.h"
+#include "engine/base/Time.h"
 
 namespace Engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/Behaviour.h"
-#include "engine/core/Color.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/base/Color.h"
 #include "engine/ui/UIDrawList.h"
 #include "engine/ui/UIRect.h"
 

@@ -1,8 +1,8 @@
 #include "engine/ui/GridLayoutGroup.h"
 
 #include "engine/assets/TypeDescription.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>

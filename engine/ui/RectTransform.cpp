@@ -1,7 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/assets/TypeDescription.h"
-#include "engine/core/Screen.h"
+#include "engine/base/Screen.h"
 #include "engine/ui/Canvas.h"
 
 namespace Engine {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/Behaviour.h"
-#include "engine/core/Math.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/base/Math.h"
 #include "engine/ui/UIRect.h"
 
 namespace Engine {

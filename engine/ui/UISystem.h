@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/app/FrameSystem.h"
-#include "engine/core/Math.h"
-#include "engine/core/Ref.h"
+#include "engine/scene/FrameSystem.h"
+#include "engine/base/Math.h"
+#include "engine/scene/Ref.h"
 #include "engine/ui/FontAtlas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UIDrawList.h"

@@ -1,6 +1,6 @@
 #include "game/core/ADataManager.h"
 
-#include "engine/core/PreferenceStore.h"
+#include "engine/platform/os/PreferenceStore.h"
 
 namespace Quorvel {
 

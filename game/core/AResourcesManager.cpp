@@ -1,6 +1,6 @@
 #include "game/core/AResourcesManager.h"
 
-#include "engine/platform/FileSystem.h"
+#include "engine/platform/os/FileSystem.h"
 
 namespace Quorvel {
 

@@ -9,8 +9,8 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
 #include "engine/assets/TextAsset.h"
-#include "engine/core/Component.h"
-#include "engine/core/Log.h"
+#include "engine/scene/Component.h"
+#include "engine/base/Log.h"
 
 #include <functional>
 #include <map>

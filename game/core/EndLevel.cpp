@@ -2,7 +2,7 @@
 
 #include "game/core/Game.h"
 
-#include "engine/core/GameObject.h"
+#include "engine/scene/GameObject.h"
 
 namespace Quorvel {
 

@@ -2,7 +2,7 @@
 
 #include "game/core/QVBehaviour.h"
 
-#include "engine/core/Event.h"
+#include "engine/scene/Event.h"
 
 namespace Quorvel {
 

@@ -9,8 +9,8 @@
 #include "game/services/QVManager.h"
 #include "game/ui/AMenu.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/base/Log.h"
 
 // The bonus catalogue comes with the pickups module; until it is there the field cannot be set from a scene.
 #if __has_include("game/pickups/BonusManager.h")

@@ -3,7 +3,7 @@
 #include "engine/assets/FieldCodec.h"
 #include "engine/assets/FieldReader.h"
 #include "engine/assets/JsonDocument.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 #include <nlohmann/json.hpp>
 #include <string>

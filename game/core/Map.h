@@ -3,8 +3,8 @@
 #include "game/core/QVBehaviour.h"
 
 #include "engine/assets/Template.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Ref.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
 
 #include <vector>
 

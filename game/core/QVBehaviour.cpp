@@ -5,9 +5,9 @@
 #include "game/core/ResourcesManager.h"
 #include "game/services/QVManager.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Scene.h"
-#include "engine/core/Screen.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/base/Screen.h"
 
 #include <utility>
 

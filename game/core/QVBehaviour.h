@@ -3,9 +3,9 @@
 #include "game/core/OnScreenKeyboard.h"
 
 #include "engine/assets/TypeDescription.h"
-#include "engine/core/Behaviour.h"
-#include "engine/core/Ref.h"
-#include "engine/sched/Routine.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/Routine.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "game/core/QVSingleton.h"
 
-#include "engine/core/TypeInfo.h"
+#include "engine/base/TypeInfo.h"
 
 namespace Quorvel {
 

@@ -2,8 +2,8 @@
 
 #include "game/core/QVBehaviour.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Ref.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
 
 namespace Quorvel {
 

@@ -5,8 +5,8 @@
 #include "game/core/Map.h"
 #include "game/services/QvArrayExtensions.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
 
 #include <algorithm>
 #include <memory>

@@ -2,10 +2,10 @@
 
 #include "game/core/QVSingleton.h"
 
-#include "engine/core/Color.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Ref.h"
-#include "engine/sched/Routine.h"
+#include "engine/base/Color.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/Routine.h"
 
 namespace Engine {
 class Image;

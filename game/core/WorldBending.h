@@ -2,7 +2,7 @@
 
 #include "game/core/QVBehaviour.h"
 
-#include "engine/core/Ref.h"
+#include "engine/scene/Ref.h"
 
 namespace Engine {
 class WorldBendingController;

@@ -6,7 +6,7 @@
 #include "game/services/SoundManager.h"
 #include "game/services/VibrationManager.h"
 
-#include "engine/core/Random.h"
+#include "engine/base/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/tween/Tweens.h"

@@ -4,9 +4,9 @@
 
 #include "engine/assets/Template.h"
 #include "engine/assets/TypeDescription.h"
-#include "engine/core/Event.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Ref.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
 
 namespace Engine {
 class Collider;

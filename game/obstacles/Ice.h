@@ -4,8 +4,8 @@
 
 #include "engine/assets/Template.h"
 #include "engine/assets/TypeDescription.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Ref.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "game/obstacles/ObstacleFall.h"
 
-#include "engine/core/Math.h"
-#include "engine/core/Transform.h"
+#include "engine/base/Math.h"
+#include "engine/scene/Transform.h"
 #include "engine/tween/Tweens.h"
 
 namespace Quorvel {

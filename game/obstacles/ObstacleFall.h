@@ -3,7 +3,7 @@
 #include "game/core/QVBehaviour.h"
 
 #include "engine/assets/TypeDescription.h"
-#include "engine/sched/Routine.h"
+#include "engine/scene/Routine.h"
 #include "engine/tween/Tween.h"
 
 namespace Quorvel {

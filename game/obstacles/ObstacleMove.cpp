@@ -1,8 +1,8 @@
 #include "game/obstacles/ObstacleMove.h"
 
-#include "engine/core/Math.h"
-#include "engine/core/Ref.h"
-#include "engine/core/Transform.h"
+#include "engine/base/Math.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/Transform.h"
 #include "engine/tween/Tweens.h"
 
 namespace Quorvel {

@@ -1,8 +1,8 @@
 #include "game/obstacles/TextureTiler.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/Transform.h"
+#include "engine/scene/GameObject.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Transform.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 

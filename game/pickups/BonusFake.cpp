@@ -5,8 +5,8 @@
 #include "game/services/QVManager.h"
 #include "game/services/SoundManager.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/physics/Collider.h"
 
 namespace Quorvel {

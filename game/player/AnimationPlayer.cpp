@@ -4,8 +4,8 @@
 #include "game/services/QVManager.h"
 #include "game/services/SoundManager.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Random.h"
+#include "engine/scene/GameObject.h"
+#include "engine/base/Random.h"
 
 namespace Quorvel {
 

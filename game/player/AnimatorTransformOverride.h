@@ -3,7 +3,7 @@
 #include "game/core/QVBehaviour.h"
 
 #include "engine/assets/TypeDescription.h"
-#include "engine/core/Event.h"
+#include "engine/scene/Event.h"
 
 namespace Quorvel {
 

@@ -4,9 +4,9 @@
 #include "game/player/LevelChest.h"
 
 #include "engine/anim/PositionConstraint.h"
-#include "engine/core/Behaviour.h"
-#include "engine/core/Time.h"
-#include "engine/core/Transform.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/base/Time.h"
+#include "engine/scene/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/Tweens.h"
 

@@ -3,11 +3,11 @@
 #include "game/core/QVBehaviour.h"
 
 #include "engine/assets/TypeDescription.h"
-#include "engine/core/Color.h"
-#include "engine/core/Event.h"
-#include "engine/core/Ref.h"
+#include "engine/base/Color.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/Ref.h"
 #include "engine/physics/LayerMask.h"
-#include "engine/sched/Routine.h"
+#include "engine/scene/Routine.h"
 #include "engine/tween/Tween.h"
 
 #include <map>

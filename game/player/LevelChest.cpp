@@ -1,6 +1,6 @@
 #include "game/player/LevelChest.h"
 
-#include "engine/core/Behaviour.h"
+#include "engine/scene/Behaviour.h"
 
 namespace Quorvel {
 

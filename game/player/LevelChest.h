@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/Scene.h"
+#include "engine/scene/Scene.h"
 
 namespace Engine {
 class Behaviour;

@@ -3,10 +3,10 @@
 #include "game/core/QVBehaviour.h"
 
 #include "engine/assets/TypeDescription.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Math.h"
-#include "engine/core/Ref.h"
-#include "engine/core/Transform.h"
+#include "engine/scene/GameObject.h"
+#include "engine/base/Math.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/Transform.h"
 
 #include <memory>
 

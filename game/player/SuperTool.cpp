@@ -1,7 +1,7 @@
 #include "game/player/SuperTool.h"
 
-#include "engine/core/Time.h"
-#include "engine/core/Transform.h"
+#include "engine/base/Time.h"
+#include "engine/scene/Transform.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"

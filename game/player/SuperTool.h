@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/anim/AnimationCurve.h"
-#include "engine/core/Color.h"
-#include "engine/core/Math.h"
-#include "engine/sched/Routine.h"
+#include "engine/base/AnimationCurve.h"
+#include "engine/base/Color.h"
+#include "engine/base/Math.h"
+#include "engine/scene/Routine.h"
 
 #include <functional>
 

@@ -5,7 +5,7 @@
 #include "game/player/Cam.h"
 #include "game/player/Character.h"
 
-#include "engine/core/Transform.h"
+#include "engine/scene/Transform.h"
 
 namespace Quorvel {
 

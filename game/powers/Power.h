@@ -5,8 +5,8 @@
 #include "engine/assets/FieldCodec.h"
 #include "engine/assets/Template.h"
 #include "engine/assets/TypeDescription.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Ref.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
 #include "engine/tween/Tween.h"
 
 #include <functional>

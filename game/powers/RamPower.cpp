@@ -6,8 +6,8 @@
 #include "game/services/SoundManager.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Time.h"
-#include "engine/core/Transform.h"
+#include "engine/base/Time.h"
+#include "engine/scene/Transform.h"
 
 #include <algorithm>
 

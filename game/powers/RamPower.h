@@ -2,8 +2,8 @@
 
 #include "game/powers/Power.h"
 
-#include "engine/anim/AnimationCurve.h"
-#include "engine/sched/Routine.h"
+#include "engine/base/AnimationCurve.h"
+#include "engine/scene/Routine.h"
 
 namespace Quorvel {
 

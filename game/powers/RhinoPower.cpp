@@ -7,7 +7,7 @@
 #include "game/player/SuperTool.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Transform.h"
+#include "engine/scene/Transform.h"
 #include "engine/render/Camera.h"
 
 namespace Quorvel {

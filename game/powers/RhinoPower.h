@@ -2,7 +2,7 @@
 
 #include "game/powers/Power.h"
 
-#include "engine/anim/AnimationCurve.h"
+#include "engine/base/AnimationCurve.h"
 
 namespace Quorvel {
 

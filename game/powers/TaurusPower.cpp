@@ -6,7 +6,7 @@
 #include "game/player/Character.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Transform.h"
+#include "engine/scene/Transform.h"
 #include "engine/physics/Collider.h"
 
 namespace Quorvel {

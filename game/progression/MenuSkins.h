@@ -4,7 +4,7 @@
 
 #include "engine/assets/Template.h"
 #include "engine/assets/TypeDescription.h"
-#include "engine/core/Ref.h"
+#include "engine/scene/Ref.h"
 
 #include <vector>
 

@@ -8,7 +8,7 @@
 #include "game/services/QVManager.h"
 #include "game/services/SoundManager.h"
 
-#include "engine/core/GameObject.h"
+#include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

@@ -4,8 +4,8 @@
 
 #include "engine/assets/Template.h"
 #include "engine/assets/TypeDescription.h"
-#include "engine/core/Color.h"
-#include "engine/core/Ref.h"
+#include "engine/base/Color.h"
+#include "engine/scene/Ref.h"
 
 #include <string>
 

@@ -3,9 +3,9 @@
 #include "game/services/QVConfig.h"
 #include "game/services/QVManager.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/PreferenceStore.h"
-#include "engine/core/Random.h"
+#include "engine/base/Log.h"
+#include "engine/platform/os/PreferenceStore.h"
+#include "engine/base/Random.h"
 
 #include <algorithm>
 

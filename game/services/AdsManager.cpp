@@ -7,10 +7,10 @@
 #include "game/services/SoundManager.h"
 
 #include "engine/assets/TypeDescription.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/Transform.h"
-#include "engine/platform/Device.h"
+#include "engine/scene/GameObject.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Transform.h"
+#include "engine/platform/os/Device.h"
 #include "engine/ui/Image.h"
 
 #include <utility>

@@ -3,7 +3,7 @@
 #include "game/services/BaseManager.h"
 #include "game/services/sdk/HouseAdSdk.h"
 
-#include "engine/core/Ref.h"
+#include "engine/scene/Ref.h"
 
 #include <functional>
 #include <optional>

@@ -8,12 +8,12 @@
 #include "game/services/QVManager.h"
 #include "game/services/RequestManager.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/PreferenceStore.h"
-#include "engine/core/Random.h"
-#include "engine/core/Time.h"
-#include "engine/platform/Device.h"
-#include "engine/platform/WallClock.h"
+#include "engine/base/Log.h"
+#include "engine/platform/os/PreferenceStore.h"
+#include "engine/base/Random.h"
+#include "engine/base/Time.h"
+#include "engine/platform/os/Device.h"
+#include "engine/platform/os/WallClock.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 #include "game/services/AnalyticsQueue.h"
 
-#include "engine/core/Log.h"
-#include "engine/platform/FileSystem.h"
+#include "engine/base/Log.h"
+#include "engine/platform/os/FileSystem.h"
 
 #include <nlohmann/json.hpp>
 

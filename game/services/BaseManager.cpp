@@ -2,9 +2,9 @@
 
 #include "game/services/QVManager.h"
 
-#include "engine/core/Assert.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Scene.h"
+#include "engine/base/Assert.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 
 namespace Quorvel::GameUtils {
 

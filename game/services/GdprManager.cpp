@@ -6,8 +6,8 @@
 #include "game/services/QVManager.h"
 #include "game/services/ui/SwitchView.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/platform/Device.h"
+#include "engine/scene/GameObject.h"
+#include "engine/platform/os/Device.h"
 #include "engine/ui/Button.h"
 
 #include <utility>

@@ -2,7 +2,7 @@
 
 #include "game/services/BaseManager.h"
 
-#include "engine/core/Ref.h"
+#include "engine/scene/Ref.h"
 
 #include <functional>
 #include <string>

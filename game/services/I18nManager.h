@@ -2,7 +2,7 @@
 
 #include "game/services/BaseManager.h"
 
-#include "engine/core/Event.h"
+#include "engine/scene/Event.h"
 
 #include <map>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "game/services/AdsManager.h"
 #include "game/services/QVManager.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 namespace Quorvel::GameUtils {
 

@@ -2,9 +2,9 @@
 
 #include "game/services/QVManager.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
-#include "engine/platform/Device.h"
+#include "engine/scene/GameObject.h"
+#include "engine/base/Time.h"
+#include "engine/platform/os/Device.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 

@@ -4,8 +4,8 @@
 #include "engine/assets/FieldReader.h"
 #include "engine/assets/JsonDocument.h"
 #include "engine/assets/Resources.h"
-#include "engine/core/Log.h"
-#include "engine/platform/FileSystem.h"
+#include "engine/base/Log.h"
+#include "engine/platform/os/FileSystem.h"
 
 #include <charconv>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "game/services/QVManager.h"
 
-#include "engine/platform/WallClock.h"
+#include "engine/platform/os/WallClock.h"
 
 namespace Quorvel::GameUtils {
 

@@ -1,10 +1,10 @@
 #include "game/services/QVManager.h"
 
 #include "engine/assets/Resources.h"
-#include "engine/core/Assert.h"
-#include "engine/core/Log.h"
-#include "engine/core/PreferenceStore.h"
-#include "engine/core/Scene.h"
+#include "engine/base/Assert.h"
+#include "engine/base/Log.h"
+#include "engine/platform/os/PreferenceStore.h"
+#include "engine/scene/Scene.h"
 
 #include <cstring>
 #include <iterator>

@@ -4,7 +4,7 @@
 #include "game/services/QVConfig.h"
 
 #include "engine/assets/AssetRef.h"
-#include "engine/core/Ref.h"
+#include "engine/scene/Ref.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/Assert.h"
-#include "engine/core/Random.h"
+#include "engine/base/Assert.h"
+#include "engine/base/Random.h"
 
 #include <cstddef>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "game/services/QvFloatExtensions.h"
 
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 
 #include <cmath>
 #include <cstdint>

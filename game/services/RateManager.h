@@ -2,8 +2,8 @@
 
 #include "game/services/BaseManager.h"
 
-#include "engine/core/Color.h"
-#include "engine/core/Ref.h"
+#include "engine/base/Color.h"
+#include "engine/scene/Ref.h"
 
 #include <vector>
 

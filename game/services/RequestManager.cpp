@@ -5,10 +5,10 @@
 #include "game/services/QVDataManager.h"
 #include "game/services/QVManager.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/PreferenceStore.h"
-#include "engine/platform/Device.h"
-#include "engine/platform/WebRequest.h"
+#include "engine/base/Log.h"
+#include "engine/platform/os/PreferenceStore.h"
+#include "engine/platform/os/Device.h"
+#include "engine/platform/os/WebRequest.h"
 
 #include <algorithm>
 

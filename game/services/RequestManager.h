@@ -2,7 +2,7 @@
 
 #include "game/services/BaseManager.h"
 
-#include "engine/platform/WebRequest.h"
+#include "engine/platform/os/WebRequest.h"
 
 #include <functional>
 #include <memory>

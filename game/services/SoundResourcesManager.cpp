@@ -2,8 +2,8 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/core/Log.h"
-#include "engine/platform/FileSystem.h"
+#include "engine/base/Log.h"
+#include "engine/platform/os/FileSystem.h"
 
 namespace Quorvel::GameUtils {
 

@@ -5,8 +5,8 @@
 #include "game/services/QVManager.h"
 
 #include "engine/audio/Haptics.h"
-#include "engine/core/Assert.h"
-#include "engine/core/Time.h"
+#include "engine/base/Assert.h"
+#include "engine/base/Time.h"
 
 namespace Quorvel::GameUtils {
 

@@ -1,6 +1,6 @@
 #include "game/ui/AMenu.h"
 
-#include "engine/core/GameObject.h"
+#include "engine/scene/GameObject.h"
 
 namespace Quorvel {
 

@@ -3,11 +3,11 @@
 #include "game/core/Game.h"
 #include "game/core/QVBehaviour.h"
 
-#include "engine/core/Event.h"
-#include "engine/core/Math.h"
-#include "engine/core/Object.h"
-#include "engine/core/Ref.h"
-#include "engine/physics/Bounds.h"
+#include "engine/scene/Event.h"
+#include "engine/base/Math.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Ref.h"
+#include "engine/base/Bounds.h"
 
 #include <cstdint>
 #include <deque>

@@ -2,7 +2,7 @@
 
 #include "game/ui/AMenu.h"
 
-#include "engine/core/Ref.h"
+#include "engine/scene/Ref.h"
 
 namespace Engine {
 class Button;

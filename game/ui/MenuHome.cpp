@@ -8,7 +8,7 @@
 #include "game/services/SettingManager.h"
 #include "game/ui/MenuNavigation.h"
 
-#include "engine/core/GameObject.h"
+#include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 

@@ -16,10 +16,10 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/assets/Template.h"
-#include "engine/core/Random.h"
-#include "engine/core/Screen.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
+#include "engine/base/Random.h"
+#include "engine/base/Screen.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/physics/Collider.h"
 
 #include <gtest/gtest.h>

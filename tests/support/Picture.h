@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/core/Color.h"
-#include "engine/core/Math.h"
-#include "engine/platform/ImageFile.h"
-#include "engine/platform/Screenshot.h"
+#include "engine/base/Color.h"
+#include "engine/base/Math.h"
+#include "engine/platform/os/ImageFile.h"
+#include "engine/render/Screenshot.h"
 
 #include <algorithm>
 #include <cstdint>

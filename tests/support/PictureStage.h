@@ -2,10 +2,10 @@
 
 #include "support/TestScene.h"
 
-#include "engine/core/Color.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Math.h"
-#include "engine/core/Transform.h"
+#include "engine/base/Color.h"
+#include "engine/scene/GameObject.h"
+#include "engine/base/Math.h"
+#include "engine/scene/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"

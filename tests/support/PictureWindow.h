@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/Screen.h"
-#include "engine/platform/GlDevice.h"
-#include "engine/platform/GlfwWindow.h"
+#include "engine/base/Screen.h"
+#include "engine/platform/gl/GlDevice.h"
+#include "engine/platform/glfw/GlfwWindow.h"
 #include "engine/render/RenderSystem.h"
 
 #include <memory>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/app/Application.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Scene.h"
-#include "engine/core/Time.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/base/Time.h"
 
 #include <string>
 

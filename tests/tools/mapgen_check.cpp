@@ -20,7 +20,7 @@
 
 #include "engine/assets/Template.h"
 #include "engine/assets/TemplateTree.h"
-#include "engine/core/TypeInfo.h"
+#include "engine/base/TypeInfo.h"
 
 #include <algorithm>
 #include <cstdio>

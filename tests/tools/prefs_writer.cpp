@@ -7,7 +7,7 @@
 // then flushes as the end of a frame does. stdout gets "ready <count>" once the store is open and
 // "<n>" after each flush returned, so the test knows what must have reached the disk.
 
-#include "engine/core/PreferenceStore.h"
+#include "engine/platform/os/PreferenceStore.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include "game/services/sdk/HouseAdLayout.h"
 
 #include "engine/assets/TypeDescription.h"
-#include "engine/core/GameObject.h"
+#include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"

@@ -2,8 +2,8 @@
 
 #include "game/services/sdk/HouseAdCreative.h"
 
-#include "engine/core/Behaviour.h"
-#include "engine/core/Ref.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Ref.h"
 
 #include <functional>
 

@@ -5,9 +5,9 @@
 #include "game/services/sdk/HouseAdView.h"
 
 #include "engine/app/Application.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/Time.h"
+#include "engine/scene/GameObject.h"
+#include "engine/base/Log.h"
+#include "engine/base/Time.h"
 
 #include <algorithm>
 #include <cmath>

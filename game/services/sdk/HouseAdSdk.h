@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/app/FrameSystem.h"
-#include "engine/core/Event.h"
-#include "engine/core/Random.h"
-#include "engine/core/Ref.h"
+#include "engine/scene/FrameSystem.h"
+#include "engine/scene/Event.h"
+#include "engine/base/Random.h"
+#include "engine/scene/Ref.h"
 
 #include <cstdint>
 #include <map>

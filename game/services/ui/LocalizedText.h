@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/assets/TypeDescription.h"
-#include "engine/core/Behaviour.h"
-#include "engine/core/Ref.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Ref.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "game/services/ui/StackLayout.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Quorvel::GameUtils {

@@ -1,4 +1,4 @@
-#include "engine/anim/AnimationCurve.h"
+#include "engine/base/AnimationCurve.h"
 #include "engine/assets/FieldReader.h"
 
 #include <gtest/gtest.h>

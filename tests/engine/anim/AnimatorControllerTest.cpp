@@ -1,5 +1,5 @@
 #include "engine/anim/AnimatorController.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 #include <gtest/gtest.h>
 

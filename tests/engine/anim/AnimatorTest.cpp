@@ -3,9 +3,9 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
 #include "engine/assets/FieldReader.h"
-#include "engine/core/Behaviour.h"
-#include "engine/core/Log.h"
-#include "engine/core/Transform.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Transform.h"
 
 #include <gtest/gtest.h>
 

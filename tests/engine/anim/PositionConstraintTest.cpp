@@ -3,8 +3,8 @@
 #include "engine/anim/PositionConstraint.h"
 #include "engine/assets/FieldReader.h"
 #include "engine/assets/TypeDescription.h"
-#include "engine/core/Behaviour.h"
-#include "engine/core/Log.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/base/Log.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include "engine/assets/Template.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/TypeDescription.h"
-#include "engine/core/Behaviour.h"
-#include "engine/core/Color.h"
-#include "engine/core/Ref.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/base/Color.h"
+#include "engine/scene/Ref.h"
 
 #include "support/TestScene.h"
 

@@ -1,8 +1,8 @@
 #include "AssetProbes.h"
 
 #include "engine/assets/SceneLoader.h"
-#include "engine/core/Log.h"
-#include "engine/core/Scene.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Scene.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/RecordingAudioBackend.h"
-#include "engine/core/Log.h"
-#include "engine/core/Object.h"
-#include "engine/core/Time.h"
-#include "engine/core/TypeInfo.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Object.h"
+#include "engine/base/Time.h"
+#include "engine/base/TypeInfo.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -459,11 +459,11 @@ TEST_F(AudioSourceTest, ApplicationPauseSilencesTheOutputThroughTheListener)
     Listener(Vector3(0.0f));
     auto& source = Source("Music", Clip("Theme", 10.0f));
     source.Play();
-    Application::Instance().SimulatePause(true);
+    Application::Instance().SetPaused(true);
     scene.Step();
     EXPECT_TRUE(recorder->OutputPaused());
     EXPECT_TRUE(source.IsPlaying()); // the game's own state is untouched
-    Application::Instance().SimulatePause(false);
+    Application::Instance().SetPaused(false);
     scene.Step();
     EXPECT_FALSE(recorder->OutputPaused());
 }

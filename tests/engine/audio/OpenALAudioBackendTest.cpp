@@ -5,8 +5,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/RecordingAudioBackend.h"
-#include "engine/core/Log.h"
-#include "engine/platform/OpenALAudioBackend.h"
+#include "engine/base/Log.h"
+#include "engine/platform/openal/OpenALAudioBackend.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "support/TestScene.h"
 
-#include "engine/core/Behaviour.h"
-#include "engine/core/Screen.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/base/Screen.h"
 #include "engine/input/GestureSystem.h"
 #include "engine/input/Input.h"
 #include "engine/input/PanGestureRecognizer.h"

@@ -1,8 +1,8 @@
 #include "PhysicsTestKit.h"
 
 #include "engine/assets/FieldReader.h"
-#include "engine/core/Log.h"
-#include "engine/core/TypeInfo.h"
+#include "engine/base/Log.h"
+#include "engine/base/TypeInfo.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 

@@ -1,6 +1,6 @@
-#include "engine/core/Math.h"
-#include "engine/core/Random.h"
-#include "engine/physics/ContactGenerator.h"
+#include "engine/base/Math.h"
+#include "engine/base/Random.h"
+#include "engine/physics/detail/ContactGenerator.h"
 #include "engine/physics/Geometry.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 #include "support/TestScene.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Math.h"
+#include "engine/scene/GameObject.h"
+#include "engine/base/Math.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"

@@ -1,7 +1,7 @@
 #include "PhysicsTestKit.h"
 
-#include "engine/core/Random.h"
-#include "engine/core/Time.h"
+#include "engine/base/Random.h"
+#include "engine/base/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 

@@ -1,7 +1,7 @@
 #include "PhysicsTestKit.h"
 
-#include "engine/core/Behaviour.h"
-#include "engine/core/Random.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/base/Random.h"
 #include "engine/physics/Physics.h"
 
 #include <algorithm>

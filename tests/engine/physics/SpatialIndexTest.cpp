@@ -1,6 +1,6 @@
 #include "PhysicsTestKit.h"
 
-#include "engine/core/Random.h"
+#include "engine/base/Random.h"
 #include "engine/physics/Geometry.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"

@@ -1,7 +1,7 @@
 #include "PhysicsTestKit.h"
 
-#include "engine/core/Behaviour.h"
-#include "engine/core/Time.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/base/Time.h"
 #include "engine/physics/PhysicsWorld.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "support/TestScene.h"
 
 #include "engine/assets/FieldReader.h"
-#include "engine/core/Ref.h"
-#include "engine/core/Transform.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/Transform.h"
 #include "engine/render/ParticleSystem.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "engine/core/Screen.h"
-#include "engine/core/Transform.h"
+#include "engine/base/Screen.h"
+#include "engine/scene/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/RenderQueue.h"
+#include "engine/render/detail/RenderQueue.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 

@@ -1,4 +1,4 @@
-#include "engine/platform/ImageFile.h"
+#include "engine/platform/os/ImageFile.h"
 #include "engine/render/Texture.h"
 
 #include <gtest/gtest.h>

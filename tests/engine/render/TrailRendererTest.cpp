@@ -1,6 +1,6 @@
 #include "support/TestScene.h"
 
-#include "engine/core/Transform.h"
+#include "engine/scene/Transform.h"
 #include "engine/render/TrailRenderer.h"
 
 #include <gtest/gtest.h>

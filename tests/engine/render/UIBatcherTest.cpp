@@ -1,5 +1,5 @@
 #include "engine/render/Texture.h"
-#include "engine/render/UIBatcher.h"
+#include "engine/render/detail/UIBatcher.h"
 #include "engine/ui/UIDrawList.h"
 
 #include <gtest/gtest.h>

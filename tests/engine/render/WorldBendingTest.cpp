@@ -1,4 +1,4 @@
-#include "engine/core/Transform.h"
+#include "engine/scene/Transform.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/WorldBendingController.h"
 

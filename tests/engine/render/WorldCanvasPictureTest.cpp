@@ -6,8 +6,8 @@
 #include "support/PictureWindow.h"
 #include "support/TestScene.h"
 
-#include "engine/core/Transform.h"
-#include "engine/platform/Screenshot.h"
+#include "engine/scene/Transform.h"
+#include "engine/render/Screenshot.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"

@@ -1,6 +1,6 @@
 // How the renderer fits world-space canvases into a camera's frame, checked on a recording device.
-#include "engine/core/Screen.h"
-#include "engine/core/Transform.h"
+#include "engine/base/Screen.h"
+#include "engine/scene/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"

@@ -1,9 +1,9 @@
 #include "support/TestScene.h"
 #include "tests/engine/tween/TweenAssertions.h"
 
-#include "engine/core/Behaviour.h"
-#include "engine/core/Time.h"
-#include "engine/tween/JumpPlugin.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/base/Time.h"
+#include "engine/tween/detail/JumpPlugin.h"
 #include "engine/tween/Tweens.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "support/TestScene.h"
 #include "tests/engine/tween/TweenAssertions.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/tween/TweenPath.h"
 #include "engine/tween/Tweens.h"
 

@@ -1,8 +1,8 @@
 #include "support/TestScene.h"
 #include "tests/engine/tween/TweenAssertions.h"
 
-#include "engine/core/Random.h"
-#include "engine/core/Time.h"
+#include "engine/base/Random.h"
+#include "engine/base/Time.h"
 #include "engine/tween/TweenWaypoints.h"
 #include "engine/tween/Tweens.h"
 

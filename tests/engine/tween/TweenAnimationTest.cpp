@@ -2,9 +2,9 @@
 #include "tests/engine/tween/TweenAssertions.h"
 
 #include "engine/assets/FieldReader.h"
-#include "engine/core/Behaviour.h"
-#include "engine/core/Log.h"
-#include "engine/core/TypeInfo.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/base/Log.h"
+#include "engine/base/TypeInfo.h"
 #include "engine/tween/TweenAnimation.h"
 
 #include <gtest/gtest.h>

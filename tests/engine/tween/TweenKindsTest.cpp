@@ -1,9 +1,9 @@
 #include "support/TestScene.h"
 #include "tests/engine/tween/TweenAssertions.h"
 
-#include "engine/core/Behaviour.h"
-#include "engine/core/Color.h"
-#include "engine/core/Log.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/base/Color.h"
+#include "engine/base/Log.h"
 #include "engine/tween/Tweens.h"
 
 #include <gtest/gtest.h>

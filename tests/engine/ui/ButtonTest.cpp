@@ -1,6 +1,6 @@
 #include "UITestKit.h"
 
-#include "engine/core/Time.h"
+#include "engine/base/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"

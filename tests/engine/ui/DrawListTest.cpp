@@ -1,6 +1,6 @@
 #include "UITestKit.h"
 
-#include "engine/core/Screen.h"
+#include "engine/base/Screen.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"

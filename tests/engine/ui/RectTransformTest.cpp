@@ -1,6 +1,6 @@
 #include "UITestKit.h"
 
-#include "engine/core/Screen.h"
+#include "engine/base/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 

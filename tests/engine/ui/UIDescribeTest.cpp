@@ -1,7 +1,7 @@
 #include "UITestKit.h"
 
 #include "engine/assets/FieldReader.h"
-#include "engine/core/TypeInfo.h"
+#include "engine/base/TypeInfo.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"

@@ -2,8 +2,8 @@
 
 #include "support/TestScene.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Screen.h"
+#include "engine/scene/GameObject.h"
+#include "engine/base/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"

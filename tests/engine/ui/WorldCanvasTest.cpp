@@ -1,8 +1,8 @@
 // Canvases placed in the world: their layout, their share of the frame's draw lists, and pointer input.
 #include "UITestKit.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/Transform.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/FontAtlas.h"
 #include "engine/ui/Text.h"

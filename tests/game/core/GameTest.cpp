@@ -2,7 +2,7 @@
 
 #include "game/core/WorldBending.h"
 
-#include "engine/core/Random.h"
+#include "engine/base/Random.h"
 #include "engine/render/WorldBendingController.h"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 #include "game/core/Score.h"
 
 #include "engine/app/Application.h"
-#include "engine/core/Screen.h"
-#include "engine/core/Time.h"
-#include "engine/sched/Scheduler.h"
+#include "engine/base/Screen.h"
+#include "engine/base/Time.h"
+#include "engine/scene/Scheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -170,7 +170,7 @@ TEST_F(QVBehaviourTest, OnlyOrdinaryDestructionCallsTheHook)
     EXPECT_FALSE(late.isQuitting);
 
     // Shutdown runs every quit step before any destruction step.
-    Engine::Application::Instance().SimulateQuit();
+    Engine::Application::Instance().Quit();
     EXPECT_EQ(ComponentProbe::destroyedNotQuitting, 1);
 }
 

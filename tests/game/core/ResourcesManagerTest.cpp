@@ -4,7 +4,7 @@
 #include "game/core/JsonUtilityArray.h"
 
 #include "engine/assets/TextAsset.h"
-#include "engine/core/Random.h"
+#include "engine/base/Random.h"
 
 #include <gtest/gtest.h>
 

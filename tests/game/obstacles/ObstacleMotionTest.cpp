@@ -8,12 +8,12 @@
 #include "game/obstacles/ObstacleSwing.h"
 
 #include "engine/assets/Template.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/Math.h"
-#include "engine/core/Object.h"
-#include "engine/core/Time.h"
-#include "engine/core/Transform.h"
+#include "engine/scene/GameObject.h"
+#include "engine/base/Log.h"
+#include "engine/base/Math.h"
+#include "engine/scene/Object.h"
+#include "engine/base/Time.h"
+#include "engine/scene/Transform.h"
 #include "engine/tween/Tweens.h"
 
 #include <gtest/gtest.h>

@@ -9,10 +9,10 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/Math.h"
-#include "engine/core/Transform.h"
+#include "engine/scene/GameObject.h"
+#include "engine/base/Log.h"
+#include "engine/base/Math.h"
+#include "engine/scene/Transform.h"
 #include "engine/physics/Collider.h"
 
 #include <gtest/gtest.h>

@@ -9,8 +9,8 @@
 #include "engine/assets/Template.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/audio/RecordingHapticsBackend.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/base/Log.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "RunnerFixture.h"
 
 #include "engine/anim/PositionConstraint.h"
-#include "engine/core/Scene.h"
+#include "engine/scene/Scene.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/PositionConstraint.h"
-#include "engine/core/Scene.h"
-#include "engine/core/Time.h"
+#include "engine/scene/Scene.h"
+#include "engine/base/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"

@@ -4,7 +4,7 @@
 #include "game/player/Character.h"
 
 #include "engine/anim/PositionConstraint.h"
-#include "engine/core/Screen.h"
+#include "engine/base/Screen.h"
 #include "engine/render/WorldBendingController.h"
 
 #include <gtest/gtest.h>

@@ -11,9 +11,9 @@
 #include "game/powers/Power.h"
 #include "game/ui/AMenu.h"
 
-#include "engine/core/GameObject.h"
+#include "engine/scene/GameObject.h"
 #include "engine/render/Camera.h"
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 
 #include <gtest/gtest.h>
 

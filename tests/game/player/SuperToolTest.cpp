@@ -2,9 +2,9 @@
 
 #include "game/player/SuperTool.h"
 
-#include "engine/anim/AnimationCurve.h"
-#include "engine/core/Behaviour.h"
-#include "engine/core/Math.h"
+#include "engine/base/AnimationCurve.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/base/Math.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 

@@ -6,7 +6,7 @@
 #include "game/powers/Power.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Transform.h"
+#include "engine/scene/Transform.h"
 
 #include <gtest/gtest.h>
 

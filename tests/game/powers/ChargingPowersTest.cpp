@@ -9,7 +9,7 @@
 #include "game/powers/RhinoPower.h"
 #include "game/powers/TaurusPower.h"
 
-#include "engine/core/Time.h"
+#include "engine/base/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"

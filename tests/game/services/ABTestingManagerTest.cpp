@@ -1,6 +1,6 @@
 #include "game/services/FrameworkFixture.h"
 
-#include "engine/core/Random.h"
+#include "engine/base/Random.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "game/services/AnalyticsQueue.h"
 #include "game/services/RequestManager.h"
 
-#include "engine/platform/Device.h"
-#include "engine/platform/FileSystem.h"
-#include "engine/platform/WebRequest.h"
+#include "engine/platform/os/Device.h"
+#include "engine/platform/os/FileSystem.h"
+#include "engine/platform/os/WebRequest.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -182,12 +182,12 @@ protected:
 
     void Pause()
     {
-        Engine::Application::Instance().SimulatePause(true);
+        Engine::Application::Instance().SetPaused(true);
         scene.Step();
     }
     void Resume()
     {
-        Engine::Application::Instance().SimulatePause(false);
+        Engine::Application::Instance().SetPaused(false);
         scene.Step();
     }
     std::string SessionKey() { return analytics->GetSession().key; }
@@ -424,9 +424,9 @@ TEST_F(AnalyticsTest, FrameRateAveragesEveryFrameAndRoundsHalvesToEven)
             scene.Step(frame);
         EXPECT_EQ(analytics->GetFps(), c.fps);
         // The average spans sessions: a new session goes on from the same counters.
-        Engine::Application::Instance().SimulatePause(true);
+        Engine::Application::Instance().SetPaused(true);
         scene.Step(0.5);
-        Engine::Application::Instance().SimulatePause(false);
+        Engine::Application::Instance().SetPaused(false);
         scene.Step(0.5);
         ASSERT_TRUE(analytics->HasSession());
         EXPECT_EQ(analytics->GetFps(), c.fpsNextSession);
@@ -540,7 +540,7 @@ TEST_P(AnalyticsKillTest, SessionOfAKilledProgramIsSentByTheNextLaunch)
     const std::string key = SessionKey();
     analytics->OnGameStarted(9);
     if (GetParam().quitFirst) {
-        Engine::Application::Instance().SimulateQuit();
+        Engine::Application::Instance().Quit();
     } else {
         Pause();
         // The record reached the server, whose answer is still on its way when the process dies.
@@ -579,7 +579,7 @@ TEST_F(AnalyticsTest, RefusedConsentSendsAndKeepsNothing)
     EXPECT_FALSE(analytics->HasSession());
     Pause();
     Resume();
-    Engine::Application::Instance().SimulateQuit();
+    Engine::Application::Instance().Quit();
     EXPECT_EQ(Engine::WebRequest::InFlight(), 0u);
     EXPECT_EQ(server.ReceivedCount(), 0u);
     EXPECT_FALSE(log.Contains("[REQUEST]"));

@@ -15,12 +15,12 @@
 #include "engine/audio/Haptics.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/audio/RecordingHapticsBackend.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/PreferenceStore.h"
-#include "engine/platform/FileSystem.h"
-#include "engine/platform/WallClock.h"
-#include "engine/sched/Scheduler.h"
+#include "engine/scene/GameObject.h"
+#include "engine/base/Log.h"
+#include "engine/platform/os/PreferenceStore.h"
+#include "engine/platform/os/FileSystem.h"
+#include "engine/platform/os/WallClock.h"
+#include "engine/scene/Scheduler.h"
 
 #include <gtest/gtest.h>
 

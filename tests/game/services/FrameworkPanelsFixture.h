@@ -12,9 +12,9 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
-#include "engine/core/Transform.h"
+#include "engine/scene/Transform.h"
 #include "engine/input/Input.h"
-#include "engine/platform/Device.h"
+#include "engine/platform/os/Device.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 

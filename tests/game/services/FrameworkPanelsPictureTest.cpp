@@ -9,8 +9,8 @@
 
 #include "game/services/ui/SwitchView.h"
 
-#include "engine/core/Screen.h"
-#include "engine/platform/Screenshot.h"
+#include "engine/base/Screen.h"
+#include "engine/render/Screenshot.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Image.h"
 

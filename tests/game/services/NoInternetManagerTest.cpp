@@ -1,6 +1,6 @@
 #include "game/services/FrameworkPanelsFixture.h"
 
-#include "engine/core/Screen.h"
+#include "engine/base/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UISystem.h"

@@ -1,7 +1,7 @@
 #include "game/services/FrameworkFixture.h"
 
 #include "engine/assets/Resources.h"
-#include "engine/platform/FileSystem.h"
+#include "engine/platform/os/FileSystem.h"
 
 #include <gtest/gtest.h>
 

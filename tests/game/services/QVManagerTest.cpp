@@ -1,8 +1,8 @@
 #include "game/services/FrameworkFixture.h"
 
 #include "engine/assets/Template.h"
-#include "engine/core/Scene.h"
-#include "engine/platform/FileSystem.h"
+#include "engine/scene/Scene.h"
+#include "engine/platform/os/FileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -170,7 +170,7 @@ TEST_F(QVManagerTest, QuittingIsNotAnOrdinaryDestruction)
 
     const Engine::Ref<DestroyProbe> atQuit = &scene.Add<DestroyProbe>("AtQuit");
     scene.Step();
-    Engine::Application::Instance().SimulateQuit();
+    Engine::Application::Instance().Quit();
     EXPECT_FALSE(atQuit);
     EXPECT_EQ(DestroyProbe::destroyedNotQuitting, 1);
 }

@@ -3,8 +3,8 @@
 
 #include "game/services/RequestManager.h"
 
-#include "engine/platform/Device.h"
-#include "engine/platform/WebRequest.h"
+#include "engine/platform/os/Device.h"
+#include "engine/platform/os/WebRequest.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "game/services/ui/SwitchView.h"
 
 #include "engine/audio/AudioClip.h"
-#include "engine/core/Screen.h"
+#include "engine/base/Screen.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 

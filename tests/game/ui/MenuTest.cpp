@@ -21,8 +21,8 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
-#include "engine/core/Screen.h"
-#include "engine/platform/Device.h"
+#include "engine/base/Screen.h"
+#include "engine/platform/os/Device.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
