@@ -1,7 +1,7 @@
 #include "engine/anim/AnimatorController.h"
 
 #include "engine/anim/detail/AnimationFile.h"
-#include "engine/assets/FieldReader.h"
+#include "engine/assets/FieldCodec.h"
 #include "engine/base/Log.h"
 
 #include <cmath>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/assets/FieldReader.h"
+#include "engine/base/AnimationCurve.h"
 #include "engine/base/Color.h"
 #include "engine/scene/GameObject.h"
 #include "engine/base/Math.h"
@@ -114,6 +115,18 @@ inline bool SplitComponentIndex(std::string& path, size_t& index)
     return true;
 }
 } // namespace detail
+
+/// Curves in content files (read in CurveCodec.cpp), written inline:
+///   2.5                                   a constant
+///   [[t, v], [t, v], ...]                 keys joined by straight lines
+///   [[t, v, inTangent, outTangent], ...]  keys with their slopes ("inf" / "-inf" for a step)
+///   {"keys": [...]}                       the same lists inside an object
+/// Keys are objects ({"time", "value", "inTangent", "outTangent"}) or arrays; times must not decrease.
+template <>
+struct FieldCodec<AnimationCurve> {
+    static const char* Kind() { return "curve"; }
+    static bool Read(const nlohmann::json& j, AnimationCurve& out, FieldReader& reader);
+};
 
 template <>
 struct FieldCodec<Vector2> {

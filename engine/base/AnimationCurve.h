@@ -1,8 +1,5 @@
 #pragma once
 
-#include "engine/assets/FieldCodec.h"
-
-#include <nlohmann/json_fwd.hpp>
 #include <vector>
 
 namespace Engine {
@@ -48,18 +45,6 @@ public:
 
 private:
     std::vector<Keyframe> _keys;
-};
-
-/// Curves in content files, written inline:
-///   2.5                                   a constant
-///   [[t, v], [t, v], ...]                 keys joined by straight lines
-///   [[t, v, inTangent, outTangent], ...]  keys with their slopes ("inf" / "-inf" for a step)
-///   {"keys": [...]}                       the same lists inside an object
-/// Keys are objects ({"time", "value", "inTangent", "outTangent"}) or arrays; times must not decrease.
-template <>
-struct FieldCodec<AnimationCurve> {
-    static const char* Kind() { return "curve"; }
-    static bool Read(const nlohmann::json& j, AnimationCurve& out, FieldReader& reader);
 };
 
 } // namespace Engine

@@ -1,3 +1,4 @@
+#include "engine/assets/FieldCodec.h"
 #include "engine/base/AnimationCurve.h"
 #include "engine/assets/FieldReader.h"
 
