@@ -39,6 +39,8 @@ int RunWindowed(const WindowOptions& options)
     renderer.SetDevice(&device);
 
     Application& app = Application::Instance();
+    window.onPause = [&app](bool paused) { app.SetPaused(paused); };
+    window.onCloseRequested = [&app] { app.RequestQuit(); };
     const int frames = capture ? std::max(options.frames, 1) : options.frames;
     int result = 0;
     double last = window.Time();

@@ -1,6 +1,5 @@
 #include "engine/platform/glfw/GlfwWindow.h"
 
-#include "engine/app/Application.h"
 #include "engine/base/Log.h"
 #include "engine/base/Screen.h"
 #include "engine/input/Input.h"
@@ -52,6 +51,12 @@ struct GlfwWindow::Impl {
     int windowedX = 0, windowedY = 0, windowedW = 0, windowedH = 0;
 
     static Impl& From(GLFWwindow* w) { return *static_cast<Impl*>(glfwGetWindowUserPointer(w)); }
+
+    void Pause(bool paused) const
+    {
+        if (owner->onPause)
+            owner->onPause(paused);
+    }
 
     Vector2 ToPixels(double x, double y) const
     {
@@ -143,8 +148,8 @@ bool GlfwWindow::Open(const WindowSettings& settings, std::string& error)
 
     glfwSetFramebufferSizeCallback(w, [](GLFWwindow* win, int, int) { Impl::From(win).PublishSize(); });
     glfwSetWindowContentScaleCallback(w, [](GLFWwindow* win, float, float) { Impl::From(win).PublishSize(); });
-    glfwSetWindowFocusCallback(w, [](GLFWwindow*, int focused) { Application::Instance().SetPaused(!focused); });
-    glfwSetWindowIconifyCallback(w, [](GLFWwindow*, int iconified) { Application::Instance().SetPaused(iconified); });
+    glfwSetWindowFocusCallback(w, [](GLFWwindow* win, int focused) { Impl::From(win).Pause(!focused); });
+    glfwSetWindowIconifyCallback(w, [](GLFWwindow* win, int iconified) { Impl::From(win).Pause(iconified); });
     glfwSetMouseButtonCallback(w, [](GLFWwindow* win, int button, int action, int) {
         if (button != GLFW_MOUSE_BUTTON_LEFT || (action != GLFW_PRESS && action != GLFW_RELEASE))
             return;
@@ -180,7 +185,10 @@ bool GlfwWindow::Open(const WindowSettings& settings, std::string& error)
         if (key == Key::F11 && event.pressed)
             Impl::From(win).owner->ToggleFullscreen();
     });
-    glfwSetWindowCloseCallback(w, [](GLFWwindow*) { Application::Instance().RequestQuit(); });
+    glfwSetWindowCloseCallback(w, [](GLFWwindow* win) {
+        if (GlfwWindow* owner = Impl::From(win).owner; owner->onCloseRequested)
+            owner->onCloseRequested();
+    });
 
     if (settings.fullscreen)
         SetFullscreen(true);

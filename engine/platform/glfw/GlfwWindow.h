@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,7 +22,8 @@ struct WindowSettings {
 
 /// The desktop window and its GL context. Framebuffer size and pixel density go to Screen, mouse and keys
 /// to Input (positions in framebuffer pixels, origin top left, so they match the interface's coordinates),
-/// focus changes to the application's pause. F11 toggles fullscreen.
+/// focus changes and the close button to whoever owns the main loop (onPause, onCloseRequested). F11 toggles
+/// fullscreen.
 class GlfwWindow {
 public:
     GlfwWindow();
@@ -49,6 +51,11 @@ public:
     bool IsOpenGlEs() const;
     /// Seconds on a steady clock.
     double Time() const;
+
+    /// Focus lost or the window minimised (true), focus back (false).
+    std::function<void(bool paused)> onPause;
+    /// The user closed the window (ShouldClose turns true as well).
+    std::function<void()> onCloseRequested;
 
 private:
     struct Impl;
