@@ -2,7 +2,6 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/PositionConstraint.h"
-#include "engine/app/Application.h"
 #include "engine/base/Time.h"
 
 #include <algorithm>
@@ -15,7 +14,7 @@ AnimationSystem& AnimationSystem::Instance()
     return system;
 }
 
-AnimationSystem::AnimationSystem() { Application::Instance().RegisterSystem(this); }
+AnimationSystem::AnimationSystem() = default;
 
 void AnimationSystem::Insert(std::vector<Entry>& list, Object* component, ObjectId id, uint64_t creation)
 {

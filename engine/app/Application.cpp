@@ -1,12 +1,22 @@
 #include "engine/app/Application.h"
 
-#include "engine/platform/os/PreferenceStore.h"
-#include "engine/scene/Scene.h"
+#include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/Haptics.h"
 #include "engine/base/Screen.h"
 #include "engine/base/Time.h"
+#include "engine/input/GestureSystem.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/curl/CurlWebTransport.h"
+#include "engine/platform/os/PreferenceStore.h"
+#include "engine/platform/os/WebRequest.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/FrameLoop.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
-
-#include <algorithm>
+#include "engine/tween/TweenRunner.h"
+#include "engine/ui/UISystem.h"
 
 namespace Engine {
 
@@ -16,23 +26,23 @@ Application& Application::Instance()
     return application;
 }
 
-void Application::RegisterSystem(FrameSystem* system, int order)
+// The frame's systems, in the one order a stage calls them (each acts only in the stages named here).
+Application::Application()
 {
-    UnregisterSystem(system);
-    auto it = std::upper_bound(_systems.begin(), _systems.end(), order,
-                               [](int o, const SystemEntry& e) { return o < e.order; });
-    _systems.insert(it, {system, order});
-}
-
-void Application::UnregisterSystem(FrameSystem* system)
-{
-    std::erase_if(_systems, [system](const SystemEntry& e) { return e.system == system; });
-}
-
-void Application::RunStage(FrameStage stage)
-{
-    for (size_t i = 0; i < _systems.size(); ++i)
-        _systems[i].system->OnStage(stage);
+    WebRequest::SetTransport(&CurlWebTransport::Instance());
+    FrameLoop::Instance().SetSystems({
+        &CurlWebTransport::Instance(), // Input: finished web requests call back
+        &Input::Instance(),            // Input: pointer and key events, pointers over buttons
+        &GestureSystem::Instance(),    // Input: pans, from the events Input has just routed
+        &UISystem::Instance(),         // Input: button clicks
+        FrameLoop::GameSystems(),      // the game's own (Input: house ads, after the clicks that open them)
+        &PhysicsWorld::Instance(),     // Simulate, Triggers
+        &TweenRunner::Instance(),      // Tweens
+        &AnimationSystem::Instance(),  // Animation, Constraints
+        &AudioSystem::Instance(),      // Render: sources and the listener follow their objects
+        &RenderSystem::Instance(),     // Render: draws the world, then the interface, after all else moved
+        &Haptics::Instance(),          // no stage: only the engine reset
+    });
 }
 
 // One frame, in this order:
@@ -48,6 +58,7 @@ void Application::Frame(double realDelta)
     if (_quit)
         return;
     Scheduler& scheduler = Scheduler::Instance();
+    FrameLoop& loop = FrameLoop::Instance();
 
     Time::BeginFrame(realDelta);
     scheduler.FlushStarts();
@@ -55,25 +66,25 @@ void Application::Frame(double realDelta)
     while (Time::BeginFixedStep()) {
         scheduler.FlushStarts();
         scheduler.RunFixedUpdate(Time::DeltaTime());
-        RunStage(FrameStage::Simulate);
-        RunStage(FrameStage::Triggers);
+        loop.RunStage(FrameStage::Simulate);
+        loop.RunStage(FrameStage::Triggers);
         scheduler.RunFixedStepRoutines();
         scheduler.FlushDestroyed();
         Time::EndFixedStep();
     }
 
     scheduler.FlushStarts();
-    RunStage(FrameStage::Input);
+    loop.RunStage(FrameStage::Input);
     scheduler.RunUpdate(Time::DeltaTime());
-    RunStage(FrameStage::Tweens);
+    loop.RunStage(FrameStage::Tweens);
     scheduler.RunRoutines();
     scheduler.FlushDestroyed();
-    RunStage(FrameStage::Animation);
-    RunStage(FrameStage::Constraints);
+    loop.RunStage(FrameStage::Animation);
+    loop.RunStage(FrameStage::Constraints);
     scheduler.FlushStarts();
     scheduler.RunPostUpdate(Time::DeltaTime());
     scheduler.FlushDestroyed();
-    RunStage(FrameStage::Render);
+    loop.RunStage(FrameStage::Render);
     scheduler.RunEndOfFrameRoutines();
     scheduler.FlushStarts();
     scheduler.FlushDestroyed();
@@ -123,8 +134,7 @@ void Application::ResetEngine()
     Scene::DestroyEverything();
     Scheduler::Instance().FlushDestroyed();
     Scheduler::Instance().Reset();
-    for (size_t i = 0; i < _systems.size(); ++i)
-        _systems[i].system->OnEngineReset();
+    FrameLoop::Instance().ResetSystems();
     Time::Reset();
     Screen::Reset();
     _paused = _pendingPauseChange = _pendingPause = _quitRequested = _quit = false;

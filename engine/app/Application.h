@@ -1,15 +1,12 @@
 #pragma once
 
-#include "engine/scene/FrameSystem.h"
-
-#include <cstdint>
 #include <functional>
-#include <vector>
 
 namespace Engine {
 
-/// The main loop: one call to Frame runs every stage of a frame in the engine's fixed order.
-/// Headless runs drive it with a fixed real delta; the window drives it with measured time.
+/// The main loop: one call to Frame runs every stage of a frame in the engine's fixed order, and the frame's
+/// systems in the one order written in its constructor. Headless runs drive it with a fixed real delta; the
+/// window drives it with measured time.
 class Application {
 public:
     static Application& Instance();
@@ -19,11 +16,7 @@ public:
     /// Runs `frames` frames of `frameTime` seconds each (stops early when quit is requested).
     void RunFrames(int frames, double frameTime);
 
-    /// Registers a module for its stages; modules with a lower order run first within a stage.
-    void RegisterSystem(FrameSystem* system, int order = 0);
-    void UnregisterSystem(FrameSystem* system);
-
-    /// Pause (focus lost) or resume, delivered between frames as the platform does.
+    /// Pause (focus lost) or resume, delivered between frames (a phone's browser reports it between them too).
     void SetPaused(bool paused);
     bool IsPaused() const { return _paused; }
     /// Runs the quit steps, then the disable and destruction steps of every object, and saves preferences.
@@ -39,14 +32,7 @@ public:
     std::function<void()> onFrameEnd;
 
 private:
-    Application() = default;
-    void RunStage(FrameStage stage);
-
-    struct SystemEntry {
-        FrameSystem* system;
-        int order;
-    };
-    std::vector<SystemEntry> _systems;
+    Application();
     bool _paused = false;
     bool _pendingPauseChange = false;
     bool _pendingPause = false;

@@ -2,7 +2,6 @@
 
 #include "engine/assets/Resources.h"
 
-#include "engine/app/Application.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
@@ -22,16 +21,9 @@ AudioSystem& AudioSystem::Instance()
     return system;
 }
 
-AudioSystem::AudioSystem() : _backend(std::make_unique<RecordingAudioBackend>())
-{
-    Application::Instance().RegisterSystem(this, SYSTEM_ORDER);
-}
+AudioSystem::AudioSystem() : _backend(std::make_unique<RecordingAudioBackend>()) {}
 
-AudioSystem::~AudioSystem()
-{
-    // The application outlives us: it was created first, by the constructor above.
-    Application::Instance().UnregisterSystem(this);
-}
+AudioSystem::~AudioSystem() = default;
 
 void AudioSystem::UseBackend(std::unique_ptr<AudioBackend> backend)
 {

@@ -31,7 +31,6 @@ public:
     using ClipResolver = std::function<std::shared_ptr<const AudioClip>(const std::string& path, std::string& error)>;
 
     /// After everything else at the render stage: audio reads poses that nothing changes later in the frame.
-    static constexpr int SYSTEM_ORDER = 1000;
 
     static AudioSystem& Instance();
     ~AudioSystem() override;

@@ -1,6 +1,5 @@
 #include "engine/audio/Haptics.h"
 
-#include "engine/app/Application.h"
 #include "engine/audio/RecordingHapticsBackend.h"
 
 namespace Engine {
@@ -11,13 +10,10 @@ Haptics& Haptics::Instance()
     return haptics;
 }
 
-Haptics::Haptics() : _backend(std::make_unique<RecordingHapticsBackend>())
-{
-    // Registered only to hear engine resets; haptics have no per-frame work.
-    Application::Instance().RegisterSystem(this);
-}
+// A frame system only to hear engine resets; haptics have no per-frame work.
+Haptics::Haptics() : _backend(std::make_unique<RecordingHapticsBackend>()) {}
 
-Haptics::~Haptics() { Application::Instance().UnregisterSystem(this); }
+Haptics::~Haptics() = default;
 
 void Haptics::Impact(HapticStrength strength)
 {

@@ -1,6 +1,5 @@
 #include "engine/input/GestureSystem.h"
 
-#include "engine/app/Application.h"
 #include "engine/base/Screen.h"
 #include "engine/base/Time.h"
 #include "engine/input/Input.h"
@@ -17,10 +16,7 @@ GestureSystem& GestureSystem::Instance()
     return *system;
 }
 
-GestureSystem::GestureSystem()
-{
-    Application::Instance().RegisterSystem(this, SYSTEM_ORDER);
-}
+GestureSystem::GestureSystem() = default;
 
 void GestureSystem::Add(PanGestureRecognizer* recognizer)
 {

@@ -14,7 +14,6 @@ class PanGestureRecognizer;
 /// the game steers the same way with a keyboard as with a finger.
 class GestureSystem : public FrameSystem {
 public:
-    static constexpr int SYSTEM_ORDER = -90;         // Input stage: after Input's event routing
     static constexpr int KEYBOARD_POINTER_ID = -1;   // the drag made by the steering keys
     static constexpr float KEYBOARD_STEER_SPEED = 0.5f; // screen heights per second of real time
 

@@ -1,6 +1,5 @@
 #include "engine/input/Input.h"
 
-#include "engine/app/Application.h"
 #include "engine/input/GestureSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UISystem.h"
@@ -29,10 +28,7 @@ Input& Input::Instance()
     return *input;
 }
 
-Input::Input()
-{
-    Application::Instance().RegisterSystem(this, SYSTEM_ORDER);
-}
+Input::Input() = default;
 
 void Input::PushPointer(const PointerEvent& event)
 {

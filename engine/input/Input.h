@@ -20,7 +20,6 @@ class Button;
 /// - Space and Enter click the screen's Submit button, Escape its Cancel button.
 class Input : public FrameSystem {
 public:
-    static constexpr int SYSTEM_ORDER = -100; // Input stage, first
 
     static Input& Instance();
 

@@ -1,6 +1,5 @@
 #include "engine/physics/PhysicsWorld.h"
 
-#include "engine/app/Application.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/base/Time.h"
@@ -63,7 +62,6 @@ PhysicsWorld& PhysicsWorld::Instance()
 PhysicsWorld::PhysicsWorld()
 {
     _solver.Clear();
-    Application::Instance().RegisterSystem(this, 0);
 }
 
 void PhysicsWorld::OnStage(FrameStage stage)

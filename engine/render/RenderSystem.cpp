@@ -1,6 +1,5 @@
 #include "engine/render/RenderSystem.h"
 
-#include "engine/app/Application.h"
 #include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
 #include "engine/base/Screen.h"
@@ -26,7 +25,6 @@ namespace Engine {
 
 namespace {
 
-constexpr int SYSTEM_ORDER = 1000; // after every other module's Render-stage work
 
 const InstanceLayout& MeshLayout()
 {
@@ -141,7 +139,6 @@ RenderSystem& RenderSystem::Instance()
 
 RenderSystem::RenderSystem()
 {
-    Application::Instance().RegisterSystem(this, SYSTEM_ORDER);
     _defaultMaterials = {std::make_shared<Material>("Standard")};
     _defaultMaterials[0]->SetName("Default");
     _shadowMaterial = std::make_shared<Material>("BlobShadow");

@@ -1,6 +1,5 @@
 #include "engine/tween/TweenRunner.h"
 
-#include "engine/app/Application.h"
 #include "engine/scene/Object.h"
 #include "engine/base/Time.h"
 #include "engine/tween/detail/TweenState.h"
@@ -11,19 +10,9 @@ namespace Engine {
 
 TweenRunner& TweenRunner::Instance()
 {
-    static TweenRunner* runner = [] {
-        static TweenRunner instance;
-        Application::Instance().RegisterSystem(&instance);
-        return &instance;
-    }();
-    return *runner;
+    static TweenRunner runner;
+    return runner;
 }
-
-namespace {
-// Registered at start-up rather than at the first tween, which may be made while the application is walking
-// its list of systems.
-[[maybe_unused]] const bool g_registered = (TweenRunner::Instance(), true);
-} // namespace
 
 void TweenRunner::Add(std::shared_ptr<TweenState> tween)
 {

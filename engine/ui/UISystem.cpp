@@ -1,6 +1,5 @@
 #include "engine/ui/UISystem.h"
 
-#include "engine/app/Application.h"
 #include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
 #include "engine/base/Screen.h"
@@ -37,10 +36,7 @@ UISystem& UISystem::Instance()
     return *system;
 }
 
-UISystem::UISystem()
-{
-    Application::Instance().RegisterSystem(this, SYSTEM_ORDER);
-}
+UISystem::UISystem() = default;
 
 void UISystem::AddCanvas(Canvas* canvas)
 {

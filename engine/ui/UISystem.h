@@ -22,7 +22,6 @@ enum class ButtonShortcut : uint8_t;
 /// World-space canvases are drawn by the renderer with the scene, from a list of their own, and are never hit.
 class UISystem : public FrameSystem {
 public:
-    static constexpr int SYSTEM_ORDER = -80; // Input stage: after Input and GestureSystem
 
     static UISystem& Instance();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -7,6 +8,8 @@
 #include <vector>
 
 namespace Engine {
+
+class WebTransport;
 
 enum class HttpMethod { Get, Post };
 
@@ -19,7 +22,8 @@ struct HttpRequestOptions {
 };
 
 /// One HTTP request. It runs in the background of the frame: the engine polls every request once a frame
-/// (never blocking it), and completion callbacks run on the main thread during that poll.
+/// (never blocking it), and completion callbacks run on the main thread during that poll. The transfer itself
+/// is the transport's (SetTransport); without one, every request fails at once.
 class WebRequest : public std::enable_shared_from_this<WebRequest> {
 public:
     /// Starts a request; keep the returned handle or rely on onComplete (the engine keeps it alive until done).
@@ -45,10 +49,20 @@ public:
     /// Aborts everything in flight without calling back (engine reset, shutdown).
     static void AbortAll();
 
-    ~WebRequest();
+    /// The transport that carries every request from now on (null: none, requests fail).
+    static void SetTransport(WebTransport* transport);
+
+    // For the transport only.
+    /// Bytes of the response as they arrive.
+    void AppendResponse(const char* data, size_t size) { _response.append(data, size); }
+    /// Abort was called: the transport completes the request with an "aborted" error at its next poll.
+    bool IsAbortRequested() const { return _abortRequested; }
+    /// Forgets the callback: an abort at engine reset, which must not call back.
+    void DropCallback() { _onComplete = nullptr; }
+    /// The transfer ended with `status` and `error` (empty when it got an answer); calls back once.
+    void Complete(long status, std::string error);
 
 private:
-    friend class WebRequestBackend;
     WebRequest() = default;
 
     HttpRequestOptions _options;
@@ -58,8 +72,6 @@ private:
     long _status = 0;
     bool _done = false;
     bool _abortRequested = false;
-    void* _easy = nullptr;   // backend handle
-    void* _headers = nullptr;
 };
 
 } // namespace Engine

@@ -4,7 +4,7 @@
 #include "game/services/sdk/HouseAdCreative.h"
 #include "game/services/sdk/HouseAdView.h"
 
-#include "engine/app/Application.h"
+#include "engine/scene/FrameLoop.h"
 #include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
 #include "engine/base/Time.h"
@@ -91,14 +91,15 @@ bool HouseAdSdk::Settings::Validate(std::string& error) const
 HouseAdSdk& HouseAdSdk::Instance()
 {
     // Never destroyed: the ads' buttons call back into it until the very last object is gone.
-    static HouseAdSdk* sdk = new HouseAdSdk();
+    static HouseAdSdk* sdk = [] {
+        auto* made = new HouseAdSdk();
+        Engine::FrameLoop::Instance().AddGameSystem(made);
+        return made;
+    }();
     return *sdk;
 }
 
-HouseAdSdk::HouseAdSdk()
-{
-    Engine::Application::Instance().RegisterSystem(this, SYSTEM_ORDER);
-}
+HouseAdSdk::HouseAdSdk() = default;
 
 bool HouseAdSdk::SetSettings(const Settings& settings, std::string& error)
 {

@@ -27,7 +27,6 @@ class HouseAdView;
 ///   - "clicked", "reward received" and "hidden" come from the ad's own buttons and countdown.
 class HouseAdSdk final : public Engine::FrameSystem {
 public:
-    static constexpr int SYSTEM_ORDER = -60; // Input stage, after the interface has delivered its clicks
     static constexpr size_t SDK_KEY_LENGTH = 86;
     static constexpr const char* NETWORK_NAME = "HouseAds";
 
