@@ -36,8 +36,8 @@ public:
     int translationAxis = AXIS_ALL;    // bit set of the followed world axes
     Vector3 translationOffset{0.0f};   // world units added to the sources' position
     Vector3 translationAtRest{0.0f};   // world position with no pull
-    bool constraintActive = false;     // off until switched on, like a freshly added platform constraint
-    bool locked = false;               // an editing switch of the platform; no effect while playing
+    bool constraintActive = false;     // off until switched on: a freshly added constraint does nothing
+    bool locked = false;               // an editing switch for content tools; no effect while playing
 
     static void Describe(TypeDescription<PositionConstraint>& d);
 

@@ -45,13 +45,14 @@ Application::Application()
     });
 }
 
-// One frame, in this order:
+// One frame, in this order (a stage calls its systems in the order of the list above):
 //   clock; start flush;
-//   physics steps while the fixed clock is behind game time: start flush, physics steps of components, simulation,
-//     trigger contacts, routines waiting for a physics step, destruction flush;
-//   start flush; input and gestures; per-frame steps; tweens; routines and delayed calls; destruction flush;
-//   animation; constraints; start flush (components created since start here); after-all-updates steps;
-//   destruction flush; rendering; end-of-frame routines; start and destruction flushes;
+//   physics steps while the fixed clock is behind game time: start flush, physics steps of components, Simulate
+//     (bodies integrated), Triggers (enter and exit), routines waiting for a physics step, destruction flush;
+//   start flush; Input (finished web requests, input events, gestures, interface clicks, the game's systems);
+//   per-frame steps; Tweens; routines and delayed calls; destruction flush; Animation; Constraints;
+//   start flush (components created since start here); after-all-updates steps; destruction flush;
+//   Render (audio follows its objects, then drawing); end-of-frame routines; start and destruction flushes;
 //   preference writes reach the disk; pause and resume are delivered between frames.
 void Application::Frame(double realDelta)
 {

@@ -45,7 +45,7 @@ State& GetState()
     return *state;
 }
 
-// The platform layer's folder listing, when it has one: FileSystem::ListFolder(folder, files, folders).
+// The os layer's folder listing, when it has one: FileSystem::ListFolder(folder, files, folders).
 template <class FS>
 bool PlatformListFolder(const std::string& folder, std::vector<std::string>& files, std::vector<std::string>& folders)
 {
@@ -55,7 +55,7 @@ bool PlatformListFolder(const std::string& folder, std::vector<std::string>& fil
         (void)files;
         (void)folders;
         Log::Error("Resources: cannot list the folder '" + folder +
-                   "': this platform has no folder listing (install one with Resources::SetFolderLister)");
+                   "': this build has no folder listing (install one with Resources::SetFolderLister)");
         return false;
     }
 }

@@ -105,7 +105,7 @@ public:
     /// resources held); what is still in use stays cached, so loading it again gives the same object. Answers
     /// how many were let go.
     static int UnloadUnused();
-    /// Replaces how folders are listed (tests, packaged builds); null restores the platform's listing.
+    /// Replaces how folders are listed (tests, packaged builds); null restores the os layer's listing.
     static void SetFolderLister(FolderLister lister);
 
 private:

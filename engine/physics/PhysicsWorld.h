@@ -34,8 +34,8 @@ class Transform;
 /// on another object, on those of the body's object too, disabled components included, each told the other
 /// collider; nothing is delivered once either collider has been removed.
 /// When a collider leaves physics (disabled, its object deactivated or destroyed) or a pair stops
-/// qualifying (trigger flag cleared, body removed), the pair ends without an exit, as the platform does for
-/// a disabled collider; treating the other cases alike means no handler is ever told about a collider that
+/// qualifying (trigger flag cleared, body removed), the pair ends without an exit, as it does for
+/// a disabled collider; treating every case alike means no handler is ever told about a collider that
 /// is gone. If the two still overlap when both take part again, that is a new enter.
 ///
 /// Moved colliders are found by the world version of their transforms: colliders that move (those with a

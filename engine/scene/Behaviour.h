@@ -26,7 +26,7 @@ enum Hook : uint32_t {
 
 /// A component with an enabled flag and the lifecycle steps, owning routines and delayed calls.
 /// Override the hooks in a protected section; the engine calls them at the moments documented in
-/// docs/platform-semantics.md (creation, enable, start, physics, per-frame, after-all-updates, ...).
+/// docs/engine-lifecycle.md (creation, enable, start, physics, per-frame, after-all-updates, ...).
 class Behaviour : public Component {
 public:
     bool Enabled() const { return _enabled; }
