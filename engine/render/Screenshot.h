@@ -10,9 +10,9 @@ namespace Engine {
 class Screenshot {
 public:
     /// RGBA8 of the last frame (interface included), top row first, alpha opaque. False without a device.
-    static bool Capture(std::vector<uint8_t>& rgba, int& width, int& height);
+    [[nodiscard]] static bool Capture(std::vector<uint8_t>& rgba, int& width, int& height);
     /// Writes the last frame as a PNG; false with a reason naming the file.
-    static bool Write(const std::string& path, std::string& error);
+    [[nodiscard]] static bool Write(const std::string& path, std::string& error);
 };
 
 } // namespace Engine

@@ -19,7 +19,7 @@ public:
     GlDevice& operator=(const GlDevice&) = delete;
 
     /// Checks the context and sets up shared objects; false with a reason when it cannot draw.
-    bool Initialize(std::string& error);
+    [[nodiscard]] bool Initialize(std::string& error);
     /// The GL's renderer and version strings, for logs.
     std::string Description() const;
     int Samples() const;

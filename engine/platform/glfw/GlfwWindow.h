@@ -32,7 +32,7 @@ public:
     GlfwWindow& operator=(const GlfwWindow&) = delete;
 
     /// Opens the window and makes its context current; false with a reason (no display, no GL 3.3...).
-    bool Open(const WindowSettings& settings, std::string& error);
+    [[nodiscard]] bool Open(const WindowSettings& settings, std::string& error);
     void Close();
     bool IsOpen() const;
     bool ShouldClose() const;

@@ -11,7 +11,7 @@ namespace Engine {
 class FileSystem {
 public:
     /// Reads the whole file into `out`. False (and `out` left empty) when it cannot be read.
-    static bool ReadFile(const std::string& path, std::string& out);
+    [[nodiscard]] static bool ReadFile(const std::string& path, std::string& out);
     /// Replaces `path` so that a crash at any moment leaves either the old or the new content:
     /// writes `path.tmp`, syncs it, renames it over `path`, then syncs the folder.
     static bool WriteFileAtomic(const std::string& path, std::string_view data);
@@ -26,7 +26,7 @@ public:
     static bool RemoveFile(const std::string& path);
     /// Names of the regular files and of the sub-folders directly in `path`, each sorted. False (lists empty, no
     /// error line) when the folder is missing or cannot be read.
-    static bool ListFolder(const std::string& path, std::vector<std::string>& files, std::vector<std::string>& folders);
+    [[nodiscard]] static bool ListFolder(const std::string& path, std::vector<std::string>& files, std::vector<std::string>& folders);
     /// The folder for this application's user data: `$XDG_DATA_HOME/<app>`, else
     /// `$HOME/.local/share/<app>`. Empty when neither can be found. The folder is not created.
     static std::string UserDataFolder(std::string_view appName);

@@ -18,12 +18,12 @@ public:
     };
 
     /// False with the decoder's reason when the bytes are not an image it can read.
-    static bool Decode(const uint8_t* data, size_t size, Image& out, std::string& error);
+    [[nodiscard]] static bool Decode(const uint8_t* data, size_t size, Image& out, std::string& error);
     /// Encodes RGBA8 pixels as PNG in memory. `bottomRowFirst` for pixels read back from the GPU.
-    static bool EncodePng(int width, int height, const uint8_t* rgba, bool bottomRowFirst, std::vector<uint8_t>& out,
+    [[nodiscard]] static bool EncodePng(int width, int height, const uint8_t* rgba, bool bottomRowFirst, std::vector<uint8_t>& out,
                           std::string& error);
     /// Encodes and writes a PNG file (replaced whole, never left half written).
-    static bool WritePng(const std::string& path, int width, int height, const uint8_t* rgba, bool bottomRowFirst,
+    [[nodiscard]] static bool WritePng(const std::string& path, int width, int height, const uint8_t* rgba, bool bottomRowFirst,
                          std::string& error);
 };
 
