@@ -2,9 +2,7 @@
 // what the options do to a run.
 #include "support/TempFolder.h"
 
-// The program's sources are not part of the test binary; the parser depends on nothing else, so it is
-// compiled in here.
-#include "apps/runner/RunnerOptions.cpp"
+#include "apps/runner/RunnerOptions.h"
 
 #include <gtest/gtest.h>
 
