@@ -2,113 +2,74 @@
 
 #include "Mapgen.h"
 
+#include "game/obstacles/ObstacleFall.h"
+#include "game/obstacles/ObstacleRotate.h"
+
+#include "engine/physics/Geometry.h"
+#include "engine/tween/Easing.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 namespace MapGen {
 
-namespace {
+Box Aligned(V3 centre, V3 half) { return Box::Box(centre, Engine::Math::Identity(), half); }
 
-float Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+/// A box turned by `rotation` about its centre.
+Box Turned(V3 centre, V3 half, const Engine::Quaternion& rotation) { return Box::Box(centre, rotation, half); }
 
-// The breakable walls (Prefabs/Breakables): the narrow ones two units wide, the full ones four (past both
-// edges of the track), their trigger reaching this far in front of them.
-constexpr V3 WALL_HALF{1.0f, 0.9f, 0.25f};
-constexpr float FULL_WALL_HALF_WIDTH = 2.0f;
-constexpr float WALL_TRIGGER_REACH = 3.0f;
-
-} // namespace
-
-V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Box Aligned(V3 centre, V3 half) { return {centre, {{half.x, 0, 0}, {0, half.y, 0}, {0, 0, half.z}}}; }
-
-/// A direction turned by `roll` degrees about z (x toward y), then by `yaw` about y (z toward x), which is how
-/// the engine composes Euler angles (0, yaw, roll).
-V3 Turn(V3 v, float yaw, float roll)
-{
-    const float r = roll * PI / 180.0f;
-    const V3 rolled{v.x * std::cos(r) - v.y * std::sin(r), v.x * std::sin(r) + v.y * std::cos(r), v.z};
-    const float y = yaw * PI / 180.0f;
-    return {rolled.x * std::cos(y) + rolled.z * std::sin(y), rolled.y,
-            -rolled.x * std::sin(y) + rolled.z * std::cos(y)};
-}
-
-/// A box whose own axes are turned like Turn.
-Box Turned(V3 centre, V3 half, float yaw, float roll)
-{
-    return {centre,
-            {Turn({half.x, 0, 0}, yaw, roll), Turn({0, half.y, 0}, yaw, roll), Turn({0, 0, half.z}, yaw, roll)}};
-}
-
+/// How far the box reaches from its centre along a unit axis.
 float ProjectedRadius(const Box& b, V3 axis)
 {
-    return std::fabs(Dot(b.a[0], axis)) + std::fabs(Dot(b.a[1], axis)) + std::fabs(Dot(b.a[2], axis));
+    return std::fabs(glm::dot(b.axes[0], axis)) * b.halfExtents.x + std::fabs(glm::dot(b.axes[1], axis)) * b.halfExtents.y +
+           std::fabs(glm::dot(b.axes[2], axis)) * b.halfExtents.z;
 }
 
-/// Separating axes: the boxes overlap unless one of the fifteen candidate axes parts them.
-bool Overlap(const Box& p, const Box& q)
+/// As the physics finds colliders touching: separating axes, touching counts.
+bool Overlap(const Box& p, const Box& q) { return Engine::Geometry::Overlaps(p, q); }
+
+bool SphereTouches(V3 centre, float radius, const Box& b) { return Engine::Geometry::OverlapsSphere(b, centre, radius); }
+
+float MinZ(const Box& b)
 {
-    const V3 d = q.c - p.c;
-    V3 axes[15];
-    int n = 0;
-    for (int i = 0; i < 3; ++i) {
-        axes[n++] = p.a[i];
-        axes[n++] = q.a[i];
-    }
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            axes[n++] = Cross(p.a[i], q.a[j]);
-    for (const V3& axis : axes) {
-        if (Dot(axis, axis) < 1e-12f)
-            continue;
-        if (std::fabs(Dot(d, axis)) > ProjectedRadius(p, axis) + ProjectedRadius(q, axis))
-            return false;
-    }
-    return true;
+    V3 min, max;
+    b.ComputeAabb(min, max);
+    return min.z;
 }
-
-float MinZ(const Box& b) { return b.c.z - ProjectedRadius(b, {0, 0, 1}); }
-float MaxZ(const Box& b) { return b.c.z + ProjectedRadius(b, {0, 0, 1}); }
+float MaxZ(const Box& b)
+{
+    V3 min, max;
+    b.ComputeAabb(min, max);
+    return max.z;
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // Where things are.
 
-namespace {
-
-constexpr Kind KINDS[] = {
-    {"Block", {0.45f, 0.5f, 0.45f}},  {"Crate", {0.45f, 0.45f, 0.45f}}, {"Cone", {0.275f, 0.4f, 0.275f}},
-    {"Pillar", {0.3f, 1.0f, 0.3f}},   {"Barrier", {0.8f, 0.45f, 0.2f}}, {"Wall", {1.2f, 0.6f, 0.25f}},
-};
-
-} // namespace
-
 const Kind* KindOf(const std::string& prefab)
 {
-    for (const Kind& kind : KINDS)
+    for (const Kind& kind : Game().kinds)
         if (prefab == kind.prefab)
             return &kind;
     return nullptr;
 }
 
+namespace {
+
+/// A prefab's collider where the prefab's root is put at `at`, unturned.
+Box Placed(const LocalBox& box, V3 at) { return Aligned(at + box.centre, box.half); }
+
+} // namespace
+
 Box ObstacleBox(const Obstacle& o)
 {
-    const V3 half = KindOf(o.prefab)->half;
-    return Aligned({o.x, half.y, o.z}, half);
+    const Kind* kind = KindOf(o.prefab);
+    return Aligned({o.x + kind->centre.x, kind->centre.y, o.z + kind->centre.z}, kind->half);
 }
 
-Box WallBox(const BreakWall& w)
-{
-    return Aligned({w.x, WALL_HALF.y, w.z}, {w.full ? FULL_WALL_HALF_WIDTH : WALL_HALF.x, WALL_HALF.y, WALL_HALF.z});
-}
-Box WallTrigger(const BreakWall& w)
-{
-    const float reach = WALL_TRIGGER_REACH;
-    return Aligned({w.x, WALL_HALF.y, w.z - reach * 0.5f},
-                   {w.full ? FULL_WALL_HALF_WIDTH : WALL_HALF.x, WALL_HALF.y, WALL_HALF.z + reach * 0.5f});
-}
+Box WallBox(const BreakWall& w) { return Placed(Game().wall[w.full ? 1 : 0], {w.x, 0.0f, w.z}); }
+Box WallTrigger(const BreakWall& w) { return Placed(Game().wallTrigger[w.full ? 1 : 0], {w.x, 0.0f, w.z}); }
 const char* WallPrefab(const BreakWall& w)
 {
     if (w.full)
@@ -116,12 +77,15 @@ const char* WallPrefab(const BreakWall& w)
     return w.diamonds > 0 ? "Breakables/DiamondWallNarrow" : "Breakables/BreakableWallNarrow";
 }
 
-float IceLength(const IceLane& ice) { return ice.shortSheet ? 6.0f : 12.0f; }
-// The sheet lies on the track: its top is 0.02 above it, which is where the runner's feet touch it.
-Box IceBox(const IceLane& ice)
-{
-    return Aligned({ice.x, -0.08f, ice.z0 + IceLength(ice) * 0.5f}, {ICE_HALF_WIDTH, 0.1f, IceLength(ice) * 0.5f});
-}
+namespace {
+const LocalBox& IceSheet(const IceLane& ice) { return Game().ice[ice.shortSheet ? 1 : 0]; }
+} // namespace
+
+float IceLength(const IceLane& ice) { return IceSheet(ice).half.z * 2.0f; }
+float IceHalfWidth(const IceLane& ice) { return IceSheet(ice).half.x; }
+// The sheet lies on the track (its top a hair above it, which is where the runner's feet touch it); the
+// prefab's root is its middle along z.
+Box IceBox(const IceLane& ice) { return Placed(IceSheet(ice), {ice.x, 0.0f, ice.z0 + IceLength(ice) * 0.5f}); }
 const char* IcePrefab(const IceLane& ice) { return ice.shortSheet ? "Breakables/IceLaneShort" : "Breakables/IceLane"; }
 
 const char* MoverPrefab(Motion kind)
@@ -136,15 +100,17 @@ const char* MoverPrefab(Motion kind)
 }
 
 namespace {
-float InOutSine(float u) { return (1.0f - std::cos(PI * u)) * 0.5f; }
-float OutExpo(float u) { return u >= 1.0f ? 1.0f : 1.0f - std::exp2(-10.0f * u); }
+// The ease ObstacleMove and ObstacleSwing have and the prefabs keep.
+float InOutSine(float u) { return Engine::Easing::Evaluate(Engine::Ease::InOutSine, u); }
 } // namespace
 
 /// Seconds after which a mover repeats its motion.
 float Period(const Mover& m)
 {
     switch (m.kind) {
-    case Motion::Crusher: return m.duration + CRUSHER_REST + CRUSHER_SHAKE + CRUSHER_DOWN + CRUSHER_REST;
+    case Motion::Crusher:
+        return m.duration + Quorvel::ObstacleFall::REST_TIME + CRUSHER_SHAKE + CRUSHER_DOWN +
+               Quorvel::ObstacleFall::REST_TIME;
     case Motion::SlidingBar: return 4.0f * m.duration;
     case Motion::RotatingPaddle: return m.duration; // the blade looks the same after half a turn
     case Motion::SwingingHammer: return 2.0f * m.duration;
@@ -155,11 +121,13 @@ float Period(const Mover& m)
 /// The mover's collider `t` seconds after its map appeared, as the components move it.
 Box MoverBox(const Mover& m, float t)
 {
+    const GameFacts& game = Game();
     switch (m.kind) {
     case Motion::Crusher: {
         // Placed lowered: rises, rests, trembles, slams down, rests.
+        constexpr float REST = Quorvel::ObstacleFall::REST_TIME;
         const float u = std::fmod(t, Period(m));
-        const float top = m.duration + CRUSHER_REST;
+        const float top = m.duration + REST;
         float height = 0.0f;
         bool shaking = false;
         if (u < m.duration)
@@ -168,9 +136,12 @@ Box MoverBox(const Mover& m, float t)
             height = m.reach;
             shaking = u >= top;
         } else if (u < top + CRUSHER_SHAKE + CRUSHER_DOWN)
-            height = m.reach * (1.0f - OutExpo((u - top - CRUSHER_SHAKE) / CRUSHER_DOWN));
-        const float extra = shaking ? CRUSHER_SHAKE_REACH : 0.0f;
-        return Aligned({m.x, height + 0.6f, m.z}, {0.65f + extra, 0.6f + extra, 0.65f + extra});
+            height = m.reach *
+                     (1.0f - Engine::Easing::Evaluate(Engine::Ease::OutExpo, (u - top - CRUSHER_SHAKE) / CRUSHER_DOWN));
+        // The tremble moves it by up to its strength each way: the box grown by that much covers it.
+        const float extra = shaking ? Quorvel::ObstacleFall::SHAKE_STRENGTH : 0.0f;
+        return Aligned({m.x + game.crusher.centre.x, height + game.crusher.centre.y, m.z + game.crusher.centre.z},
+                       game.crusher.half + V3(extra));
     }
     case Motion::SlidingBar: {
         // Out to +reach, then from side to side, 4 x duration a round.
@@ -183,17 +154,24 @@ Box MoverBox(const Mover& m, float t)
             s = u < 2.0f * d ? m.reach - 2.0f * m.reach * InOutSine(u / (2.0f * d))
                              : -m.reach + 2.0f * m.reach * InOutSine((u - 2.0f * d) / (2.0f * d));
         }
-        return Aligned({m.x + (m.reversed ? -s : s), 0.5f, m.z}, {0.6f, 0.5f, 0.2f});
+        return Placed(game.bar, {m.x + (m.reversed ? -s : s), 0.0f, m.z});
     }
     case Motion::RotatingPaddle: {
-        const float angle = m.angle + 180.0f * std::fmod(t, m.duration) / m.duration;
-        return Turned({m.x, PADDLE_HUB_HEIGHT, m.z}, {1.2f, 0.15f, 0.15f}, m.yaw, angle);
+        // ObstacleRotate turns the placed rotation by a half turn about the own z, over and over.
+        const float turned = Quorvel::ObstacleRotate::HALF_TURN * std::fmod(t, m.duration) / m.duration;
+        const Engine::Quaternion rotation =
+            Engine::Math::Euler(0.0f, m.yaw, m.angle) * Engine::Math::Euler(0.0f, 0.0f, turned);
+        const V3 hub{m.x, game.paddleHubHeight, m.z};
+        return Turned(hub + rotation * game.paddleBlade.centre, game.paddleBlade.half, rotation);
     }
     case Motion::SwingingHammer: {
+        // ObstacleSwing turns the placed rotation about the own z to the swing's end and back.
         const float u = std::fmod(t, 2.0f * m.duration) / m.duration;
-        const float angle = m.angle + m.reach * InOutSine(u <= 1.0f ? u : 2.0f - u);
-        const V3 pivot{m.x, HAMMER_PIVOT_HEIGHT, m.z};
-        return Turned(pivot + Turn({0, -HAMMER_ARM, 0}, m.yaw, angle), {0.6f, 0.35f, 0.35f}, m.yaw, angle);
+        const float swung = m.reach * InOutSine(u <= 1.0f ? u : 2.0f - u);
+        const Engine::Quaternion rotation =
+            Engine::Math::Euler(0.0f, m.yaw, m.angle) * Engine::Math::Euler(0.0f, 0.0f, swung);
+        const V3 pivot{m.x, game.hammerPivotHeight, m.z};
+        return Turned(pivot + rotation * game.hammerHead.centre, game.hammerHead.half, rotation);
     }
     }
     return Aligned({m.x, 0, m.z}, {0, 0, 0});
@@ -202,13 +180,16 @@ Box MoverBox(const Mover& m, float t)
 /// The runner's body with the room it is owed, at one step of the search (which stands for STEP of running).
 Box RunnerBox(float x, float z)
 {
-    return Aligned({x, RUNNER_HEIGHT * 0.5f, z}, {RUNNER_HALF_WIDTH + MARGIN_X, RUNNER_HEIGHT * 0.5f + MARGIN_Y,
-                                                  RUNNER_HALF_DEPTH + STEP * 0.5f + MARGIN_Z});
+    const GameFacts& game = Game();
+    return Aligned({x, game.runnerHeight * 0.5f, z},
+                   {game.runnerHalfWidth + MARGIN_X, game.runnerHeight * 0.5f + MARGIN_Y,
+                    game.runnerHalfDepth + STEP * 0.5f + MARGIN_Z});
 }
 
+/// The gem itself, a box inside the diamond's trigger sphere: what must not stand in anything.
 Box DiamondBox(float x, float z)
 {
-    return Aligned({x, DIAMOND_HEIGHT, z}, {DIAMOND_RADIUS * 0.7f, DIAMOND_RADIUS * 0.7f, DIAMOND_RADIUS * 0.7f});
+    return Aligned({x, Game().diamondHeight, z}, V3(Game().diamondRadius * 0.7f));
 }
 
 std::vector<V3> DiamondPositions(const Layout& layout)
@@ -247,10 +228,11 @@ std::vector<Thing> FrameThings(const Layout& layout)
     std::vector<Thing> out;
     for (const Mover& m : layout.movers)
         if (m.kind == Motion::SwingingHammer && m.yaw == 0.0f)
-            for (float side : {-BRACKET_POST_Z, BRACKET_POST_Z})
+            for (float side : {-1.0f, 1.0f}) {
+                const LocalBox& post = Game().bracketPost;
                 out.push_back({"frame of the hammer at z " + std::to_string(static_cast<int>(m.z)),
-                               Aligned({m.x, HAMMER_PIVOT_HEIGHT * 0.5f, m.z + side},
-                                       {0.11f, HAMMER_PIVOT_HEIGHT * 0.5f, 0.11f})});
+                               Aligned({m.x + post.centre.x, post.centre.y, m.z + side * post.centre.z}, post.half)});
+            }
     return out;
 }
 
@@ -267,23 +249,7 @@ bool OverHole(const Layout& layout, float x0, float x1, float z0, float z1)
     return false;
 }
 
-bool SphereTouches(V3 centre, float radius, const Box& b)
-{
-    // Distance from the centre to the box, along the box's own axes.
-    const V3 d = centre - b.c;
-    float squared = 0.0f;
-    for (const V3& axis : b.a) {
-        const float half = std::sqrt(Dot(axis, axis));
-        if (half < 1e-6f)
-            continue;
-        const float along = std::fabs(Dot(d, axis) / half);
-        if (along > half)
-            squared += (along - half) * (along - half);
-    }
-    return squared < radius * radius;
-}
-
-V3 PickupCentre(float x, float z) { return {x, PICKUP_HEIGHT, z}; }
+V3 PickupCentre(float x, float z) { return {x, Game().pickupHeight, z}; }
 
 float LaneX(int lane) { return -STEER_LIMIT + static_cast<float>(lane) * LANE_STEP; }
 

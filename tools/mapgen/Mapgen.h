@@ -1,7 +1,14 @@
-// The map generator's shared parts: the track and the runner as the game has them, what a layout is made of,
-// and the steps the tool is built from (geometry, the powers' motion, the proof, the output).
+// The map generator's shared parts: the track and the runner as the game has them (Game.cpp reads them from its
+// content), what a layout is made of, and the steps the tool is built from (geometry, the powers' motion, the
+// proof, the output).
 
 #pragma once
+
+#include "game/player/Player.h"
+
+#include "engine/base/AnimationCurve.h"
+#include "engine/base/Math.h"
+#include "engine/physics/WorldShape.h"
 
 #include <cstdint>
 #include <string>
@@ -9,15 +16,71 @@
 
 namespace MapGen {
 
-constexpr float PI = 3.14159265358979f;
+using V3 = Engine::Vector3;
+/// A placed box: centre, unit axes and half sizes, as the engine's physics keeps a collider.
+using Box = Engine::WorldShape;
 
-// The track and the runner, as the game has them (the runner's body is the trigger box of Skins/Skin0).
+// ---------------------------------------------------------------------------------------------------------
+// The game as it is: what its content says (read once through the engine's templates, see Game.cpp).
+
+/// A standing obstacle's collider, as its prefab has it: centre above the spot it is placed on, half size.
+struct Kind {
+    std::string prefab; // under Prefabs/Obstacles/
+    V3 centre;
+    V3 half;
+};
+
+/// A collider of a prefab in the prefab's own space (its root's pose left out: the map places the root).
+struct LocalBox {
+    V3 centre;
+    V3 half;
+};
+
+/// The tuned values of one power, from the power components on the runners' template.
+struct PowerTuning {
+    float speedFactor; // speed = runner speed x this on use
+    float duration;    // seconds until the scheduled clear
+    float scale;       // the body's size while it lasts
+};
+
+struct GameFacts {
+    // The runner (Skins/Skin0): its speed and its trigger body, which stands on the track.
+    float runnerSpeed;
+    float runnerHalfWidth;
+    float runnerHeight;
+    float runnerHalfDepth;
+    std::vector<Kind> kinds;
+    // The moving obstacles' colliders; the paddle's hub and the hammer's pivot are where their prefabs hang.
+    LocalBox crusher;
+    LocalBox bar;
+    LocalBox paddleBlade;
+    LocalBox hammerHead;
+    float paddleHubHeight;
+    float hammerPivotHeight;
+    LocalBox bracketPost; // Track/HammerBracket's back post; the front one mirrors it
+    // Breakable walls (obstacle box and trigger, narrow and full) and ice sheets (long and short).
+    LocalBox wall[2], wallTrigger[2];
+    LocalBox ice[2];
+    // Trigger spheres: the diamond's and a power pickup's (a decoy's is the same).
+    float diamondHeight, diamondRadius;
+    float pickupHeight, pickupRadius;
+    // The powers, in the order of PowerKind.
+    PowerTuning powers[6];
+    Engine::AnimationCurve rhinoCurve;       // the rhino's ramp of speed over its use
+    Engine::AnimationCurve ramRise, ramFall; // the ram's hop, height fraction over time fraction
+    int ramHops;
+    float ramAcceleration;
+    // The bear's walk clip: its loop and its push-off and heavy-step events, in clip time.
+    float bearClip, bearAccelerate, bearSlowDown;
+};
+/// Loaded on first use; the tool stops with a message when the content does not say what it needs.
+const GameFacts& Game();
+
+constexpr float PI = Engine::Math::PI;
+
+// The track, as the maps build it, and the runner's steering limit, as the player has it.
 constexpr float TRACK_HALF_WIDTH = 1.8f;  // the track spans x from -1.8 to 1.8
-constexpr float STEER_LIMIT = 1.25f;      // the runner's centre stays within this distance of the middle
-constexpr float RUNNER_SPEED = 6.0f;      // world units per second
-constexpr float RUNNER_HALF_WIDTH = 0.3f;
-constexpr float RUNNER_HEIGHT = 1.7f;
-constexpr float RUNNER_HALF_DEPTH = 0.25f;
+constexpr float STEER_LIMIT = Quorvel::Player::MAX_X; // the runner's centre stays within this of the middle
 constexpr float TILE = 3.0f;              // track pieces are this long; holes start and end on piece borders
 constexpr float TRACK_START = -12.0f;     // behind the camera at the start
 constexpr float AFTER_FINISH = 24.0f;     // track beyond the finish line
@@ -32,8 +95,9 @@ constexpr float LANE_STEP = 0.125f;
 constexpr float STEP = 0.25f;
 constexpr float SIDE_SPEED = 3.0f;
 constexpr int LANES = static_cast<int>(2.0f * STEER_LIMIT / LANE_STEP + 0.5f) + 1;
-constexpr int SIDE_REACH = static_cast<int>(SIDE_SPEED * STEP / RUNNER_SPEED / LANE_STEP + 0.5f); // lanes a step
 static_assert(LANES <= 32, "the lanes of a step fit in one mask");
+/// Lanes the runner may move across in one step at the running speed.
+int SideReach();
 // Room kept around the runner's body: a passing that needs less is not fair.
 constexpr float MARGIN_X = 0.14f;
 constexpr float MARGIN_Y = 0.1f;
@@ -45,21 +109,13 @@ constexpr float OVERHANG = 0.1f;     // how far a thing standing beside a hole m
 constexpr float PHASE_STEP = 0.05f;
 constexpr float PHASE_SPAN = 30.0f;
 
-// Diamonds: the gem's trigger, and how near a lane must pass to collect one.
-constexpr float DIAMOND_HEIGHT = 0.5f;
-constexpr float DIAMOND_RADIUS = 0.4f;
+// Diamonds: how near a lane must pass to collect one, and how far apart they lie.
 constexpr float DIAMOND_REACH = 0.55f;
 constexpr float DIAMOND_MIN_GAP = 0.8f;
 
-// The moving obstacles' prefabs, as far as the checks need them.
-constexpr float CRUSHER_REST = 1.0f;        // ObstacleFall rests this long at the top and at the bottom
+// The crusher's timing the maps write into each one (its rests are the component's own).
 constexpr float CRUSHER_SHAKE = 1.0f;
 constexpr float CRUSHER_DOWN = 0.5f;
-constexpr float CRUSHER_SHAKE_REACH = 0.1f; // how far the tremble moves it
-constexpr float PADDLE_HUB_HEIGHT = 1.2f;
-constexpr float HAMMER_PIVOT_HEIGHT = 4.0f;
-constexpr float HAMMER_ARM = 3.3f;          // pivot to the centre of the head
-constexpr float BRACKET_POST_Z = 0.8f;      // Track/HammerBracket: its posts, in front of and behind the swing
 // The camera follows the runner down the middle of the track at this height (it does not follow it sideways):
 // what reaches up there must keep this far from the middle or the camera passes through it. A crusher's shaft
 // reaches it at rest, risen its body too; a hammer swinging along the track has its pivot there.
@@ -67,12 +123,12 @@ constexpr float CAMERA_HEIGHT = 4.2f;
 constexpr float CRUSHER_OFF_MIDDLE = 0.95f;
 constexpr float HAMMER_OFF_MIDDLE = 0.6f;
 
-// Power pickups: the trigger sphere, and the lanes that surely take or surely miss one (see PickupLanes).
-constexpr float PICKUP_HEIGHT = 0.9f;
-constexpr float PICKUP_RADIUS = 0.55f;
+// Power pickups: the lanes that surely take or surely miss one (see PickupLanes).
 constexpr float TAKE_REACH = 0.7f;  // a lane this near the pickup at its step takes it, steering or not
 constexpr float MISS_REACH = 0.9f;  // a lane at least this far at every step around it misses it
-constexpr float POWER_REFUSAL = 0.5f; // a pickup this soon after the last accepted one gives nothing
+// The character drops an unforced power change this soon after the last accepted one (its own delay is
+// private to it).
+constexpr float POWER_REFUSAL = 0.5f;
 constexpr float FRAME = 1.0f / 60.0f;
 // The search steps by this much time while a power drives the runner: one lane of steering.
 constexpr float TICK = LANE_STEP / SIDE_SPEED;
@@ -188,21 +244,8 @@ struct Layout {
 // ---------------------------------------------------------------------------------------------------------
 // Geometry.
 
-struct V3 {
-    float x = 0.0f, y = 0.0f, z = 0.0f;
-};
-
-/// A box as its centre and its three half axes (direction times half the size).
-struct Box {
-    V3 c;
-    V3 a[3];
-};
-
-V3 operator+(V3 a, V3 b);
-V3 operator-(V3 a, V3 b);
 Box Aligned(V3 centre, V3 half);
-Box Turned(V3 centre, V3 half, float yaw, float roll);
-V3 Turn(V3 v, float yaw, float roll);
+Box Turned(V3 centre, V3 half, const Engine::Quaternion& rotation);
 float ProjectedRadius(const Box& b, V3 axis);
 bool Overlap(const Box& p, const Box& q);
 /// The sphere touches the box (its distance to the box is below the radius).
@@ -210,18 +253,13 @@ bool SphereTouches(V3 centre, float radius, const Box& b);
 float MinZ(const Box& b);
 float MaxZ(const Box& b);
 
-/// A standing obstacle's collider: half size, standing on the track.
-struct Kind {
-    const char* prefab;
-    V3 half;
-};
 const Kind* KindOf(const std::string& prefab);
 Box ObstacleBox(const Obstacle& o);
 Box WallBox(const BreakWall& w);
 /// The wall's trigger: it reaches 3 units in front of the wall, where a breaker smashes it.
 Box WallTrigger(const BreakWall& w);
 const char* WallPrefab(const BreakWall& w);
-constexpr float ICE_HALF_WIDTH = 1.0f;
+float IceHalfWidth(const IceLane& ice);
 float IceLength(const IceLane& ice);
 Box IceBox(const IceLane& ice);
 const char* IcePrefab(const IceLane& ice);
@@ -254,13 +292,13 @@ constexpr uint32_t ALL_LANES = (1u << LANES) - 1u;
 struct PowerSpec {
     PowerKind kind;
     const char* name;  // as the game names the kind
-    float speedFactor; // speed = RUNNER_SPEED x this on use
-    float duration;    // seconds until the scheduled clear
-    float scale;       // the body's size while it lasts
+    float speedFactor; // as tuned on the runners (GameFacts::powers)
+    float duration;
+    float scale;
     bool breaker;
     bool invincible;
 };
-const PowerSpec& Spec(PowerKind kind);
+PowerSpec Spec(PowerKind kind);
 std::string PickupPrefab(PowerKind kind);
 constexpr const char* DECOY_PREFAB = "Pickups/PowerFake";
 

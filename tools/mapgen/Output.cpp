@@ -111,12 +111,12 @@ void WriteMover(Writer& w, const Mover& m)
                                                   Num(m.duration) + ", \"_center\": true"));
         break;
     case Motion::RotatingPaddle:
-        w.Piece(prefab, m.x, PADDLE_HUB_HEIGHT, m.z,
+        w.Piece(prefab, m.x, Game().paddleHubHeight, m.z,
                 ", \"rotation\": " + Vec(0.0f, m.yaw, m.angle) +
                     Overrides("ObstacleRotate", "\"_duration\": " + Num(m.duration)));
         break;
     case Motion::SwingingHammer:
-        w.Piece(prefab, m.x, HAMMER_PIVOT_HEIGHT, m.z,
+        w.Piece(prefab, m.x, Game().hammerPivotHeight, m.z,
                 ", \"rotation\": " + Vec(0.0f, m.yaw, m.angle) +
                     Overrides("ObstacleSwing", "\"_maxAngle\": " + Num(m.reach) + ", \"_duration\": " +
                                                    Num(m.duration)));
@@ -204,7 +204,7 @@ std::string Generate(const Layout& layout)
             w.Piece("Track/HammerBracket", m.x, 0.0f, m.z);
         } else {
             w.Piece("Track/HammerGantry", 0.0f, 0.0f, m.z);
-            w.Piece("Track/HammerHanger", m.x, HAMMER_PIVOT_HEIGHT, m.z);
+            w.Piece("Track/HammerHanger", m.x, Game().hammerPivotHeight, m.z);
         }
     }
     if (!w.entries.empty()) {
@@ -269,13 +269,13 @@ std::string Draw(const Layout& layout)
         std::string row(COLUMNS, '.');
         for (int c = 0; c < COLUMNS; ++c) {
             const float x0 = -TRACK_HALF_WIDTH + static_cast<float>(c) * COLUMN;
-            const Box cell = Aligned({x0 + COLUMN * 0.5f, RUNNER_HEIGHT * 0.5f, z},
-                                     {COLUMN * 0.5f, RUNNER_HEIGHT * 0.5f, 0.5f});
+            const Box cell = Aligned({x0 + COLUMN * 0.5f, Game().runnerHeight * 0.5f, z},
+                                     {COLUMN * 0.5f, Game().runnerHeight * 0.5f, 0.5f});
             char& mark = row[static_cast<size_t>(c)];
             if (OverHole(layout, x0, x0 + COLUMN, z - 0.5f, z + 0.5f))
                 mark = ' ';
             for (const IceLane& ice : layout.ice)
-                if (Overlap(Aligned({cell.c.x, 0.0f, z}, {COLUMN * 0.5f, 0.05f, 0.5f}), IceBox(ice)))
+                if (Overlap(Aligned({cell.center.x, 0.0f, z}, {COLUMN * 0.5f, 0.05f, 0.5f}), IceBox(ice)))
                     mark = '~';
             for (const Obstacle& o : layout.obstacles)
                 if (KindOf(o.prefab) && Overlap(cell, ObstacleBox(o)))

@@ -3,6 +3,11 @@
 
 #include "Mapgen.h"
 
+#include "game/powers/BearPower.h"
+#include "game/powers/RamPower.h"
+#include "game/powers/RhinoPower.h"
+#include "game/powers/TaurusPower.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,45 +17,32 @@ namespace MapGen {
 
 namespace {
 
-// The tuned values of each kind on the runners' templates; maps and the bot rely on them.
-constexpr PowerSpec SPECS[] = {
-    {PowerKind::Taurus, "Taurus", 1.5f, 4.0f, 1.5f, true, false},
-    {PowerKind::TaurusGold, "TaurusGold", 1.8f, 5.0f, 1.5f, true, false},
-    {PowerKind::Rhino, "Rhino", 1.2f, 3.0f, 2.0f, true, true},
-    {PowerKind::Bear, "Bear", 1.3f, 5.0f, 3.0f, true, false},
-    {PowerKind::BearGold, "BearGold", 1.5f, 6.0f, 3.0f, true, false},
-    {PowerKind::Ram, "Ram", 1.2f, 6.0f, 1.0f, true, true},
+/// What each kind does to the runner while in use, as its power component's Use sets the character's flags.
+struct PowerKindInfo {
+    PowerKind kind;
+    const char* name; // as the game names the kind
+    bool breaker;
+    bool invincible;
+};
+constexpr PowerKindInfo KINDS[] = {
+    {PowerKind::Taurus, "Taurus", true, false},   {PowerKind::TaurusGold, "TaurusGold", true, false},
+    {PowerKind::Rhino, "Rhino", true, true},      {PowerKind::Bear, "Bear", true, false},
+    {PowerKind::BearGold, "BearGold", true, false}, {PowerKind::Ram, "Ram", true, true},
 };
 
-constexpr float SCALE_TIME = 0.25f;      // every animal's size tween
-// Rhino: its speed ramps from the base use's speed by this much over the use, along a curve with keys
-// (0, 0, out 0) and (1, 0.35, in 0.7): a Hermite segment that comes to 0.35 u^2.
-constexpr float RHINO_SPEED_GAIN = 40.0f;
-float RhinoCurve(float u) { return 0.35f * u * u; }
-// Bear: the walk clip's loop and its events, in clip time.
-constexpr float BEAR_CLIP = 0.9f;
-constexpr float BEAR_ACCELERATE = 0.05f;
-constexpr float BEAR_SLOW_DOWN = 0.6f;
+// Every animal's size tween (the same on each power component).
+constexpr float SCALE_TIME = Quorvel::TaurusPower::SCALE_TIME;
+static_assert(Quorvel::RhinoPower::SCALE_TIME == SCALE_TIME && Quorvel::BearPower::SCALE_TIME == SCALE_TIME,
+              "the proof follows one size tween for every animal");
 constexpr float BEAR_CLIP_DELAY = 0.15f; // how late the clip may start: an evaluation or two and the cross-fade
-// Ram: 4 hops, each 1.5 higher and 0.5 s longer, 0.05 s apart; it speeds up by 1 a second while in use.
-constexpr int RAM_HOPS = 4;
-constexpr float RAM_HOP_HEIGHT = 1.5f;
-constexpr float RAM_HOP_TIME = 0.5f;
-constexpr float RAM_HOP_PAUSE = 0.05f;
-constexpr float RAM_ACCELERATION = 1.0f;
-// The hop's curves: rise keys (0, 0, out 2) (1, 1, in 0) come to 2u - u^2, fall keys (0, 1, out 0)
-// (1, 0, in -2) to 1 - u^2.
-float RamRise(float u) { return 2.0f * u - u * u; }
-float RamFall(float u) { return 1.0f - u * u; }
 
 } // namespace
 
-const PowerSpec& Spec(PowerKind kind)
+PowerSpec Spec(PowerKind kind)
 {
-    for (const PowerSpec& spec : SPECS)
-        if (spec.kind == kind)
-            return spec;
-    return SPECS[0];
+    const PowerKindInfo& info = KINDS[static_cast<size_t>(kind)];
+    const PowerTuning& tuning = Game().powers[static_cast<size_t>(kind)];
+    return {info.kind, info.name, tuning.speedFactor, tuning.duration, tuning.scale, info.breaker, info.invincible};
 }
 
 std::string PickupPrefab(PowerKind kind) { return std::string("Pickups/Power") + Spec(kind).name; }
@@ -67,10 +59,11 @@ std::vector<float> ClipOffsets(PowerKind kind)
 
 std::vector<PowerFrame> SimulatePower(PowerKind kind, float clipOffset)
 {
-    const PowerSpec& spec = Spec(kind);
+    const PowerSpec spec = Spec(kind);
+    const GameFacts& game = Game();
     std::vector<PowerFrame> frames;
     // Frame 0 is the contact: the power is used there, so the speed it sets moves the runner from frame 1 on.
-    float speed = RUNNER_SPEED * spec.speedFactor;
+    float speed = game.runnerSpeed * spec.speedFactor;
     const float useSpeed = speed; // the bear lunges at its factor on top of this
     float z = 0.0f;
     float y = 0.0f;
@@ -95,23 +88,25 @@ std::vector<PowerFrame> SimulatePower(PowerKind kind, float clipOffset)
         if (inUse) {
             switch (kind) {
             case PowerKind::Rhino:
-                speed = RUNNER_SPEED * spec.speedFactor +
-                        RHINO_SPEED_GAIN * RhinoCurve(std::min(1.0f, t / spec.duration));
+                // Its ramp from the use's speed along its curve, over the use.
+                speed = game.runnerSpeed * spec.speedFactor +
+                        Quorvel::RhinoPower::SPEED_GAIN * game.rhinoCurve.Evaluate(std::min(1.0f, t / spec.duration));
                 break;
             case PowerKind::Bear:
             case PowerKind::BearGold: {
                 // The walk clip's events: forward again at the push-off, a dead stop at the heavy step.
                 const float clip = t - clipOffset;
                 if (clip >= 0.0f) {
-                    const float phase = std::fmod(clip, BEAR_CLIP);
-                    speed = phase >= BEAR_ACCELERATE && phase < BEAR_SLOW_DOWN ? useSpeed * spec.speedFactor : 0.0f;
-                    if (clip < BEAR_ACCELERATE)
+                    const float phase = std::fmod(clip, game.bearClip);
+                    speed = phase >= game.bearAccelerate && phase < game.bearSlowDown ? useSpeed * spec.speedFactor
+                                                                                        : 0.0f;
+                    if (clip < game.bearAccelerate)
                         speed = useSpeed; // before the first push-off the use's own speed holds
                 }
                 break;
             }
             case PowerKind::Ram: {
-                speed += FRAME * RAM_ACCELERATION;
+                speed += FRAME * game.ramAcceleration;
                 // A hop under way takes its next step, then the next hop may start.
                 if (hopping) {
                     if (!falling && hopT >= hopLength * 0.5f) {
@@ -120,20 +115,20 @@ std::vector<PowerFrame> SimulatePower(PowerKind kind, float clipOffset)
                     }
                     if (falling && hopT >= hopLength * 0.5f) {
                         hopping = false;
-                        if (++hopsDone >= RAM_HOPS) {
+                        if (++hopsDone >= game.ramHops) {
                             inUse = false; // the ram clears itself after its last hop
                             endTime = t;
                         }
                     } else {
-                        y = (falling ? RamFall(hopT / (hopLength * 0.5f)) : RamRise(hopT / (hopLength * 0.5f))) *
-                            hopHeight;
+                        const float u = hopT / (hopLength * 0.5f);
+                        y = (falling ? game.ramFall : game.ramRise).Evaluate(u) * hopHeight;
                         hopT += FRAME;
                     }
                 }
-                if (inUse && t - hopClock > hopLength + RAM_HOP_PAUSE) {
+                if (inUse && t - hopClock > hopLength + Quorvel::RamPower::HOP_PAUSE) {
                     hopClock = t;
-                    hopHeight += RAM_HOP_HEIGHT;
-                    hopLength += RAM_HOP_TIME;
+                    hopHeight += Quorvel::RamPower::HOP_HEIGHT_STEP;
+                    hopLength += Quorvel::RamPower::HOP_TIME_STEP;
                     hopping = true;
                     falling = false;
                     y = 0.0f; // the hop's first step, at once
@@ -148,7 +143,7 @@ std::vector<PowerFrame> SimulatePower(PowerKind kind, float clipOffset)
         // Back to normal once cleared. The ram stays at the height its last hop's last step left it (about
         // 0.2): nothing puts it down.
         if (!inUse)
-            speed = RUNNER_SPEED;
+            speed = game.runnerSpeed;
         z += speed * FRAME;
         const bool grown = t <= endTime + SCALE_TIME + FRAME;
         frames.push_back({t, z, y, speed, grown ? std::max(1.0f, spec.scale) : 1.0f, inUse && spec.breaker,

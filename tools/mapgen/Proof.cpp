@@ -26,8 +26,8 @@ Grid BuildGrid(const Layout& layout, bool exact)
         uint32_t open = 0;
         for (int lane = 0; lane < LANES; ++lane) {
             const float x = LaneX(lane);
-            const Box body = exact ? Aligned({x, RUNNER_HEIGHT * 0.5f, z},
-                                             {RUNNER_HALF_WIDTH, RUNNER_HEIGHT * 0.5f, RUNNER_HALF_DEPTH})
+            const Box body = exact ? Aligned({x, Game().runnerHeight * 0.5f, z},
+                                             {Game().runnerHalfWidth, Game().runnerHeight * 0.5f, Game().runnerHalfDepth})
                                    : RunnerBox(x, z);
             const float holeMargin = exact ? 0.0f : HOLE_MARGIN;
             bool clear = !OverHole(layout, x - holeMargin, x + holeMargin, z - STEP * 0.5f, z + STEP * 0.5f);
@@ -48,7 +48,7 @@ Grid BuildGrid(const Layout& layout, bool exact)
             z0 = std::min(z0, MinZ(box));
             z1 = std::max(z1, MaxZ(box));
         }
-        const float reach = RUNNER_HALF_DEPTH + STEP * 0.5f + MARGIN_Z;
+        const float reach = Game().runnerHalfDepth + STEP * 0.5f + MARGIN_Z;
         const int from = std::max(0, static_cast<int>(std::floor((z0 - reach) / STEP)));
         const int to = std::min(steps - 1, static_cast<int>(std::ceil((z1 + reach) / STEP)));
         for (int step = from; step <= to; ++step)
@@ -74,12 +74,12 @@ float Reach(const Layout& layout, const Grid& grid, float phase, bool movers, in
     uint32_t reached = 1u << (LANES / 2); // the middle
     for (int step = 1; step < grid.Steps(); ++step) {
         uint32_t next = reached;
-        for (int shift = 1; shift <= SIDE_REACH; ++shift)
+        for (int shift = 1; shift <= SideReach(); ++shift)
             next |= (reached << shift) | (reached >> shift);
         next &= grid.open[static_cast<size_t>(step)];
         if (movers && next) {
             const float z = Grid::Z(step);
-            const float t = phase + z / RUNNER_SPEED;
+            const float t = phase + z / Game().runnerSpeed;
             for (int lane = 0; lane < LANES; ++lane) {
                 if (!(next & (1u << lane)))
                     continue;
@@ -123,11 +123,14 @@ uint32_t Expand(uint32_t lanes, int reach)
 }
 
 // Steps around a pickup where the runner's body (scale 1) may touch its sphere.
-constexpr float PICKUP_ZONE = RUNNER_HALF_DEPTH + PICKUP_RADIUS + 0.25f;
+float PickupZone() { return Game().runnerHalfDepth + Game().pickupRadius + 0.25f; }
 // Earliest and latest contact, in seconds from the moment the runner passes the pickup's step in a taking
 // lane: the trigger may meet the sphere 0.8 in front of that step (plus half a step), and the physics step
 // that reports it comes at most one physics step and a frame after the first overlap.
-constexpr float CONTACT_EARLIEST = -(RUNNER_HALF_DEPTH + PICKUP_RADIUS + STEP * 0.5f) / RUNNER_SPEED - FRAME;
+float ContactEarliest()
+{
+    return -(Game().runnerHalfDepth + Game().pickupRadius + STEP * 0.5f) / Game().runnerSpeed - FRAME;
+}
 constexpr float CONTACT_LATEST = 0.02f + FRAME;
 constexpr float CONTACT_STEP = 0.01f;
 // Nothing may stand this near in front of or behind a pickup: in the last steps before the pickup's own the
@@ -143,8 +146,8 @@ struct Window {
 Window PickupWindow(float px, float pz)
 {
     Window w{};
-    w.first = static_cast<int>(std::ceil((pz - PICKUP_ZONE) / STEP));
-    w.last = static_cast<int>(std::floor((pz + PICKUP_ZONE) / STEP));
+    w.first = static_cast<int>(std::ceil((pz - PickupZone()) / STEP));
+    w.last = static_cast<int>(std::floor((pz + PickupZone()) / STEP));
     w.decision = static_cast<int>(std::lround(pz / STEP));
     for (int lane = 0; lane < LANES; ++lane) {
         const float d = std::fabs(LaneX(lane) - px);
@@ -169,8 +172,8 @@ struct Variant {
     {
         const float u = t - delta;
         if (u <= 0.0f)
-            return RUNNER_SPEED * t;
-        const float before = delta > 0.0f ? RUNNER_SPEED * delta : -zAtStep;
+            return Game().runnerSpeed * t;
+        const float before = delta > 0.0f ? Game().runnerSpeed * delta : -zAtStep;
         return before + Run(u);
     }
     float Run(float u) const
@@ -178,7 +181,7 @@ struct Variant {
         const float at = u / FRAME;
         const size_t n = static_cast<size_t>(at);
         if (n + 1 >= frames.size())
-            return frames.back().z + RUNNER_SPEED * (u - frames.back().t);
+            return frames.back().z + Game().runnerSpeed * (u - frames.back().t);
         const float f = at - static_cast<float>(n);
         return frames[n].z + (frames[n + 1].z - frames[n].z) * f;
     }
@@ -205,11 +208,11 @@ TickState StateAt(const Variant& v, int tick)
     const int last = static_cast<int>(std::ceil((t1 - v.delta) / FRAME)) + 1;
     for (int n = first; n <= last; ++n) {
         const float u = static_cast<float>(n) * FRAME;
-        PowerFrame f{u, 0.0f, 0.0f, RUNNER_SPEED, 1.0f, false, false, false}; // before the contact: normal
+        PowerFrame f{u, 0.0f, 0.0f, Game().runnerSpeed, 1.0f, false, false, false}; // before the contact: normal
         if (n >= 0 && static_cast<size_t>(n) < v.frames.size())
             f = v.frames[static_cast<size_t>(n)];
         else if (n >= 0)
-            f = {u, 0.0f, v.frames.back().y, RUNNER_SPEED, 1.0f, false, false, false};
+            f = {u, 0.0f, v.frames.back().y, Game().runnerSpeed, 1.0f, false, false, false};
         s.scale = std::max(s.scale, f.scale);
         s.yLo = std::min(s.yLo, f.y);
         s.yHi = std::max(s.yHi, f.y);
@@ -256,7 +259,7 @@ Stretch BuildStretch(const Layout& layout, size_t index, uint32_t disabled)
                 endTime = f.t;
                 break;
             }
-        for (float delta = CONTACT_EARLIEST; delta <= CONTACT_LATEST + 1e-4f; delta += CONTACT_STEP) {
+        for (float delta = ContactEarliest(); delta <= CONTACT_LATEST + 1e-4f; delta += CONTACT_STEP) {
             Variant v{delta, frames, endTime, 0.0f};
             v.zAtStep = delta < 0.0f ? v.Run(-delta) : 0.0f;
             variants.push_back(std::move(v));
@@ -284,16 +287,16 @@ Stretch BuildStretch(const Layout& layout, size_t index, uint32_t disabled)
             const Box trigger = WallTrigger(w);
             const float entry = MinZ(trigger) - zStep;
             const float exit = MaxZ(trigger) - zStep;
-            if (RUNNER_HALF_DEPTH * states[1].scale + MARGIN_Z >= entry)
+            if (Game().runnerHalfDepth * states[1].scale + MARGIN_Z >= entry)
                 continue; // met (or passed) before the contact may have happened
             int from = -1;
             int to = -1;
             for (int k = 1; k <= ticks; ++k) {
                 const TickState& st = states[static_cast<size_t>(k)];
-                if (from < 0 && st.zHi + RUNNER_HALF_DEPTH * st.scale + MARGIN_Z >= entry)
+                if (from < 0 && st.zHi + Game().runnerHalfDepth * st.scale + MARGIN_Z >= entry)
                     from = k;
-                const bool surelyIn = st.zLo + RUNNER_HALF_DEPTH >= entry;
-                const bool out = st.zLo - RUNNER_HALF_DEPTH * st.scale - MARGIN_Z > exit;
+                const bool surelyIn = st.zLo + Game().runnerHalfDepth >= entry;
+                const bool out = st.zLo - Game().runnerHalfDepth * st.scale - MARGIN_Z > exit;
                 if (to < 0 && (w.full ? surelyIn : out))
                     to = k + 1;
             }
@@ -314,13 +317,13 @@ Stretch BuildStretch(const Layout& layout, size_t index, uint32_t disabled)
             }
             const float zLo = zStep + st.zLo;
             const float zHi = zStep + st.zHi;
-            const float halfDepth = (zHi - zLo) * 0.5f + RUNNER_HALF_DEPTH * st.scale + MARGIN_Z;
-            const float height = st.yHi + RUNNER_HEIGHT * st.scale - st.yLo;
+            const float halfDepth = (zHi - zLo) * 0.5f + Game().runnerHalfDepth * st.scale + MARGIN_Z;
+            const float height = st.yHi + Game().runnerHeight * st.scale - st.yLo;
             uint32_t open = 0;
             for (int lane = 0; lane < LANES; ++lane) {
                 const float x = LaneX(lane);
                 const Box body = Aligned({x, st.yLo + height * 0.5f, (zLo + zHi) * 0.5f},
-                                         {RUNNER_HALF_WIDTH * st.scale + MARGIN_X, height * 0.5f + MARGIN_Y,
+                                         {Game().runnerHalfWidth * st.scale + MARGIN_X, height * 0.5f + MARGIN_Y,
                                           halfDepth});
                 bool clear = !st.ground || !OverHole(layout, x - HOLE_MARGIN, x + HOLE_MARGIN,
                                                      zStep + st.groundLo - HOLE_MARGIN,
@@ -339,10 +342,10 @@ Stretch BuildStretch(const Layout& layout, size_t index, uint32_t disabled)
                     if (j == index || (disabled & (1u << j)))
                         continue;
                     const Pickup& q = layout.pickups[j];
-                    const float reach = RUNNER_HALF_DEPTH * st.scale + PICKUP_RADIUS + MARGIN_Z;
+                    const float reach = Game().runnerHalfDepth * st.scale + Game().pickupRadius + MARGIN_Z;
                     if (st.since + TICK < POWER_REFUSAL - 0.05f || q.z < zLo - reach || q.z > zHi + reach)
                         continue;
-                    clear = std::fabs(x - q.x) >= RUNNER_HALF_WIDTH * st.scale + PICKUP_RADIUS + 0.05f + LANE_STEP;
+                    clear = std::fabs(x - q.x) >= Game().runnerHalfWidth * st.scale + Game().pickupRadius + 0.05f + LANE_STEP;
                 }
                 if (clear)
                     open |= 1u << lane;
@@ -353,7 +356,7 @@ Stretch BuildStretch(const Layout& layout, size_t index, uint32_t disabled)
         const float now = static_cast<float>(ticks) * TICK;
         const float pending = v.delta + spec.duration; // the scheduled clear, which a ram's hops may outlive
         s.ends.push_back({won, last.zHi,
-                          pending > now ? last.zHi + (pending - now) * RUNNER_SPEED + 1.0f : -1e9f});
+                          pending > now ? last.zHi + (pending - now) * Game().runnerSpeed + 1.0f : -1e9f});
         s.reach = std::max(s.reach, last.zHi);
     }
     return s;
@@ -381,7 +384,7 @@ public:
     /// From the start, set off `phase` seconds after the map appeared.
     bool Run(float phase)
     {
-        return Forward(1, 1u << (LANES / 2), phase + Grid::Z(1) / RUNNER_SPEED, Chain{});
+        return Forward(1, 1u << (LANES / 2), phase + Grid::Z(1) / Game().runnerSpeed, Chain{});
     }
     int Stuck() const { return _stuck; }
 
@@ -428,7 +431,7 @@ private:
         int active = -1;
         uint32_t taking = 0;
         for (int step = from; step < _grid.Steps(); ++step) {
-            const float t = time + (Grid::Z(step) - Grid::Z(from)) / RUNNER_SPEED;
+            const float t = time + (Grid::Z(step) - Grid::Z(from)) / Game().runnerSpeed;
             const uint32_t open = _grid.open[static_cast<size_t>(step)];
             // Coming into a pickup's reach (or starting inside it: then it can only be kept out of).
             for (size_t p = 0; p < _windows.size(); ++p)
@@ -436,12 +439,12 @@ private:
                     active = static_cast<int>(p);
                     taking = step <= _windows[p].decision ? reached : 0u;
                 }
-            uint32_t next = Movers(Expand(reached, SIDE_REACH) & open, step, t);
+            uint32_t next = Movers(Expand(reached, SideReach()) & open, step, t);
             bool takingAlive = false;
             if (active >= 0) {
                 const Window& w = _windows[static_cast<size_t>(active)];
                 if (step <= w.decision) {
-                    taking = Movers(Expand(taking, SIDE_REACH) & open, step, t);
+                    taking = Movers(Expand(taking, SideReach()) & open, step, t);
                     takingAlive = taking != 0 && step < w.decision;
                 }
                 if (step == w.decision) {
@@ -493,7 +496,7 @@ private:
                 if (step >= _grid.Steps())
                     continue;
                 const Chain chain{static_cast<int>(_layout.pickups[index].kind), zStep + end.pendingZ};
-                every = Forward(step, 1u << lane, time + now + (Grid::Z(step) - z) / RUNNER_SPEED, chain);
+                every = Forward(step, 1u << lane, time + now + (Grid::Z(step) - z) / Game().runnerSpeed, chain);
             }
             if (every)
                 return true;
@@ -517,7 +520,7 @@ private:
 int StuckWithoutPower(const Grid& exact, int from, uint32_t lanes, int until)
 {
     for (int step = from; step <= until && step < exact.Steps(); ++step) {
-        lanes = Expand(lanes, SIDE_REACH) & exact.open[static_cast<size_t>(step)];
+        lanes = Expand(lanes, SideReach()) & exact.open[static_cast<size_t>(step)];
         if (!lanes)
             return step;
     }
@@ -558,8 +561,8 @@ std::string CheckPowers(const Layout& layout, const Grid& grid, std::string* not
         float z0 = 1e9f;
         float z1 = -1e9f;
         for (float t = 0.0f; t < Period(m) + 1.0f; t += 0.05f) {
-            z0 = std::min(z0, MinZ(MoverBox(m, t)) - BRACKET_POST_Z);
-            z1 = std::max(z1, MaxZ(MoverBox(m, t)) + BRACKET_POST_Z);
+            z0 = std::min(z0, MinZ(MoverBox(m, t)) - Game().bracketPost.centre.z);
+            z1 = std::max(z1, MaxZ(MoverBox(m, t)) + Game().bracketPost.centre.z);
         }
         for (size_t i = 0; i < count; ++i) {
             const Pickup& p = layout.pickups[i];
@@ -575,7 +578,7 @@ std::string CheckPowers(const Layout& layout, const Grid& grid, std::string* not
     // A decoy is a harmless surprise: never where the way needs a power, nor just before such a stretch.
     for (const Decoy& d : layout.decoys)
         for (size_t i = 0; i < count; ++i)
-            if (d.z > layout.pickups[i].z - MIN_SECONDS_AHEAD * RUNNER_SPEED && d.z < zones[i].second)
+            if (d.z > layout.pickups[i].z - MIN_SECONDS_AHEAD * Game().runnerSpeed && d.z < zones[i].second)
                 problems << "the decoy at z " << Show(d.z) << " stands where the way needs the "
                          << PickupName(layout.pickups[i]) << " (z " << Show(zones[i].second)
                          << " is the end of its stretch)\n";
@@ -623,11 +626,11 @@ std::string CheckPowers(const Layout& layout, const Grid& grid, std::string* not
 std::string Check(const Layout& layout, std::string* notes)
 {
     std::ostringstream problems;
-    const float seconds = layout.finishZ / RUNNER_SPEED;
+    const float seconds = layout.finishZ / Game().runnerSpeed;
     if (seconds < MIN_RUN_SECONDS || seconds > MAX_RUN_SECONDS)
         problems << "the run to the finish takes " << seconds << " s (keep it between " << MIN_RUN_SECONDS
                  << " and " << MAX_RUN_SECONDS << ")\n";
-    const float firstAllowed = MIN_SECONDS_AHEAD * RUNNER_SPEED;
+    const float firstAllowed = MIN_SECONDS_AHEAD * Game().runnerSpeed;
     const float lastAllowed = layout.finishZ - 4.0f;
     auto pickupPlacement = [&](const std::string& what, float x, float z) {
         if (std::fabs(x) > STEER_LIMIT)
@@ -668,7 +671,7 @@ std::string Check(const Layout& layout, std::string* notes)
             problems << "the full wall at z " << Show(w.z) << " does not stand in the middle\n";
     }
     for (const IceLane& ice : layout.ice)
-        placement("the ice from z " + Show(ice.z0), ice.x - ICE_HALF_WIDTH, ice.x + ICE_HALF_WIDTH, ice.z0,
+        placement("the ice from z " + Show(ice.z0), ice.x - IceHalfWidth(ice), ice.x + IceHalfWidth(ice), ice.z0,
                   ice.z0 + IceLength(ice));
     for (const Hole& h : layout.holes) {
         const float step = (h.z0 - TRACK_START) / TILE;
@@ -700,7 +703,7 @@ std::string Check(const Layout& layout, std::string* notes)
     for (const Decoy& d : layout.decoys) {
         pickupPlacement("decoy at z " + Show(d.z), d.x, d.z);
         for (const Pickup& p : layout.pickups)
-            if (std::hypot(p.x - d.x, p.z - d.z) < 2.0f * PICKUP_RADIUS + 0.4f)
+            if (std::hypot(p.x - d.x, p.z - d.z) < 2.0f * Game().pickupRadius + 0.4f)
                 problems << "the decoy at z " << Show(d.z) << " touches the " << PickupName(p) << "\n";
     }
     if (!problems.str().empty())
@@ -725,7 +728,7 @@ std::string Check(const Layout& layout, std::string* notes)
         const Box placed = MoverBox(m, 0.0f);
         const bool standing = m.kind == Motion::Crusher || m.kind == Motion::SlidingBar;
         const float half = standing ? ProjectedRadius(placed, {1, 0, 0}) : 0.0f;
-        const float x = standing ? placed.c.x : m.x;
+        const float x = standing ? placed.center.x : m.x;
         placement("the " + name, x - half, x + half, MinZ(placed), MaxZ(placed));
         if ((m.kind == Motion::Crusher && std::fabs(m.x) < CRUSHER_OFF_MIDDLE) ||
             (m.kind == Motion::SwingingHammer && std::fabs(m.x) < HAMMER_OFF_MIDDLE))
@@ -769,11 +772,11 @@ std::string Check(const Layout& layout, std::string* notes)
         spheres.emplace_back("decoy at z " + Show(d.z), PickupCentre(d.x, d.z));
     for (const auto& [name, centre] : spheres) {
         for (const Thing& thing : everything)
-            if (SphereTouches(centre, PICKUP_RADIUS, thing.box))
+            if (SphereTouches(centre, Game().pickupRadius, thing.box))
                 problems << "the " << name << " stands in the " << thing.name << "\n";
         for (const Mover& m : layout.movers)
             for (float t = 0.0f; t < Period(m) + 1.0f; t += 0.05f)
-                if (SphereTouches(centre, PICKUP_RADIUS, MoverBox(m, t))) {
+                if (SphereTouches(centre, Game().pickupRadius, MoverBox(m, t))) {
                     problems << "the " << MoverName(m) << " runs into the " << name << "\n";
                     break;
                 }
@@ -803,12 +806,12 @@ std::string Check(const Layout& layout, std::string* notes)
             if (Overlap(gem, MoverBox(m, 0.0f)))
                 problems << name << " lies in the " << MoverName(m) << "\n";
         for (const auto& [what, centre] : spheres)
-            if (SphereTouches(centre, PICKUP_RADIUS + 0.1f, gem))
+            if (SphereTouches(centre, Game().pickupRadius + 0.1f, gem))
                 problems << name << " lies in the " << what << "\n";
         if (OverHole(layout, d.x - 0.15f, d.x + 0.15f, d.z - 0.15f, d.z + 0.15f))
             problems << name << " floats over a hole\n";
         for (const IceLane& ice : layout.ice)
-            if (std::fabs(d.x - ice.x) < ICE_HALF_WIDTH && d.z > ice.z0 && d.z < ice.z0 + IceLength(ice))
+            if (std::fabs(d.x - ice.x) < IceHalfWidth(ice) && d.z > ice.z0 && d.z < ice.z0 + IceLength(ice))
                 problems << name << " lies on the ice from z " << Show(ice.z0)
                          << ": a heavy runner cannot take it\n";
         for (size_t j = i + 1; j < diamonds.size(); ++j)

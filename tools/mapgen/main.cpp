@@ -85,7 +85,7 @@ int main(int argc, char** argv)
         }
         std::printf("mapgen: wrote %s (%.1f s of running, %zu obstacles, %zu moving, %zu walls, %zu ice, %zu holes, "
                     "%zu diamonds",
-                    path.c_str(), static_cast<double>(layout.finishZ / RUNNER_SPEED), layout.obstacles.size(),
+                    path.c_str(), static_cast<double>(layout.finishZ / Game().runnerSpeed), layout.obstacles.size(),
                     layout.movers.size(), layout.walls.size(), layout.ice.size(), layout.holes.size(),
                     DiamondPositions(layout).size());
         if (!layout.pickups.empty())
