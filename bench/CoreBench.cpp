@@ -4,7 +4,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Scheduler.h"
+#include "engine/scene/Lifecycle.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,7 +47,7 @@ void BM_UpdateDispatch(benchmark::State& state)
     const int ticking = static_cast<int>(state.range(0));
     BuildScene(20000, ticking);
     for (auto _ : state)
-        Scheduler::Instance().RunUpdate(1.0f / 60.0f);
+        Lifecycle::Instance().RunUpdate(1.0f / 60.0f);
     state.counters["ns_per_step"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * ticking, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     Application::Instance().ResetEngine();

@@ -8,7 +8,7 @@
 #include "engine/base/Color.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
-#include "engine/scene/Scheduler.h"
+#include "engine/scene/Lifecycle.h"
 
 #include <benchmark/benchmark.h>
 
@@ -130,13 +130,13 @@ void BM_InstantiateMapTemplate(benchmark::State& state)
     Application::Instance().ResetEngine();
     BenchContent content;
     std::shared_ptr<Template> map = LoadMap();
-    Scheduler& scheduler = Scheduler::Instance();
+    Lifecycle& lifecycle = Lifecycle::Instance();
     for (auto _ : state) {
         GameObject* root = map->Instantiate();
         benchmark::DoNotOptimize(root);
         state.PauseTiming();
         Object::DestroyImmediate(root);
-        scheduler.FlushStarts();
+        lifecycle.FlushStarts();
         state.ResumeTiming();
     }
     state.counters["objects"] = static_cast<double>(map->ObjectCount());
@@ -149,14 +149,14 @@ void BM_DestroyMapCopy(benchmark::State& state)
     Application::Instance().ResetEngine();
     BenchContent content;
     std::shared_ptr<Template> map = LoadMap();
-    Scheduler& scheduler = Scheduler::Instance();
+    Lifecycle& lifecycle = Lifecycle::Instance();
     for (auto _ : state) {
         state.PauseTiming();
         GameObject* root = map->Instantiate();
-        scheduler.FlushStarts(); // a placed level has started before it is replaced
+        lifecycle.FlushStarts(); // a placed level has started before it is replaced
         state.ResumeTiming();
         Object::Destroy(root);
-        scheduler.FlushDestroyed();
+        lifecycle.FlushDestroyed();
     }
     state.counters["objects"] = static_cast<double>(map->ObjectCount());
     Application::Instance().ResetEngine();

@@ -14,7 +14,8 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Scheduler.h"
+#include "engine/scene/Lifecycle.h"
+#include "engine/scene/RoutineRunner.h"
 #include "engine/tween/TweenRunner.h"
 #include "engine/ui/UISystem.h"
 
@@ -58,37 +59,38 @@ void Application::Frame(double realDelta)
 {
     if (_quit)
         return;
-    Scheduler& scheduler = Scheduler::Instance();
+    Lifecycle& lifecycle = Lifecycle::Instance();
+    RoutineRunner& routines = RoutineRunner::Instance();
     FrameLoop& loop = FrameLoop::Instance();
 
     Time::BeginFrame(realDelta);
-    scheduler.FlushStarts();
+    lifecycle.FlushStarts();
 
     while (Time::BeginFixedStep()) {
-        scheduler.FlushStarts();
-        scheduler.RunFixedUpdate(Time::DeltaTime());
+        lifecycle.FlushStarts();
+        lifecycle.RunFixedUpdate(Time::DeltaTime());
         loop.RunStage(FrameStage::Simulate);
         loop.RunStage(FrameStage::Triggers);
-        scheduler.RunFixedStepRoutines();
-        scheduler.FlushDestroyed();
+        routines.RunFixedStepRoutines();
+        lifecycle.FlushDestroyed();
         Time::EndFixedStep();
     }
 
-    scheduler.FlushStarts();
+    lifecycle.FlushStarts();
     loop.RunStage(FrameStage::Input);
-    scheduler.RunUpdate(Time::DeltaTime());
+    lifecycle.RunUpdate(Time::DeltaTime());
     loop.RunStage(FrameStage::Tweens);
-    scheduler.RunRoutines();
-    scheduler.FlushDestroyed();
+    routines.RunRoutines();
+    lifecycle.FlushDestroyed();
     loop.RunStage(FrameStage::Animation);
     loop.RunStage(FrameStage::Constraints);
-    scheduler.FlushStarts();
-    scheduler.RunPostUpdate(Time::DeltaTime());
-    scheduler.FlushDestroyed();
+    lifecycle.FlushStarts();
+    lifecycle.RunPostUpdate(Time::DeltaTime());
+    lifecycle.FlushDestroyed();
     loop.RunStage(FrameStage::Render);
-    scheduler.RunEndOfFrameRoutines();
-    scheduler.FlushStarts();
-    scheduler.FlushDestroyed();
+    routines.RunEndOfFrameRoutines();
+    lifecycle.FlushStarts();
+    lifecycle.FlushDestroyed();
 
     // Writes made during the frame are on disk before the next one begins.
     PreferenceStore::Instance().FlushIfDirty();
@@ -97,7 +99,7 @@ void Application::Frame(double realDelta)
         _pendingPauseChange = false;
         if (_pendingPause != _paused) {
             _paused = _pendingPause;
-            scheduler.SendApplicationPause(_paused);
+            lifecycle.SendApplicationPause(_paused);
             if (_paused)
                 PreferenceStore::Instance().Save();
         }
@@ -122,10 +124,10 @@ void Application::Quit()
 {
     if (_quit)
         return;
-    Scheduler& scheduler = Scheduler::Instance();
-    scheduler.SendApplicationQuit();
+    Lifecycle& lifecycle = Lifecycle::Instance();
+    lifecycle.SendApplicationQuit();
     Scene::DestroyEverything();
-    scheduler.FlushDestroyed();
+    lifecycle.FlushDestroyed();
     PreferenceStore::Instance().Save();
     _quit = true;
 }
@@ -133,8 +135,9 @@ void Application::Quit()
 void Application::ResetEngine()
 {
     Scene::DestroyEverything();
-    Scheduler::Instance().FlushDestroyed();
-    Scheduler::Instance().Reset();
+    Lifecycle::Instance().FlushDestroyed();
+    Lifecycle::Instance().Reset();
+    RoutineRunner::Instance().Reset();
     FrameLoop::Instance().ResetSystems();
     Time::Reset();
     Screen::Reset();

@@ -25,7 +25,7 @@ public:
     bool IsQuitRequested() const { return _quitRequested; }
     bool HasQuit() const { return _quit; }
 
-    /// Destroys every object and resets clocks, scheduler and modules: a fresh engine for the next test or run.
+    /// Destroys every object and resets clocks, lifecycle, routines and modules: a fresh engine for the next test or run.
     void ResetEngine();
 
     /// Called once after every frame (the window presents, tests record).

@@ -2,7 +2,8 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Scheduler.h"
+#include "engine/scene/Lifecycle.h"
+#include "engine/scene/RoutineRunner.h"
 
 namespace Engine {
 
@@ -11,39 +12,39 @@ void Behaviour::SetEnabled(bool enabled)
     if (_enabled == enabled)
         return;
     _enabled = enabled;
-    if (!_created || !GetGameObject().ActiveInHierarchy() || Scheduler::Instance().IsConstructing())
+    if (!_created || !GetGameObject().ActiveInHierarchy() || Lifecycle::Instance().IsConstructing())
         return;
     if (enabled)
-        Scheduler::Instance().Enable(*this);
+        Lifecycle::Instance().Enable(*this);
     else
-        Scheduler::Instance().Disable(*this);
+        Lifecycle::Instance().Disable(*this);
 }
 
 bool Behaviour::IsActiveAndEnabled() const { return _enabled && GetGameObject().ActiveInHierarchy(); }
 
-RoutineHandle Behaviour::StartRoutine(Routine routine) { return Scheduler::Instance().Start(*this, std::move(routine)); }
+RoutineHandle Behaviour::StartRoutine(Routine routine) { return RoutineRunner::Instance().Start(*this, std::move(routine)); }
 
-void Behaviour::StopRoutine(RoutineHandle handle) { Scheduler::Instance().Stop(*this, handle); }
+void Behaviour::StopRoutine(RoutineHandle handle) { RoutineRunner::Instance().Stop(*this, handle); }
 
-void Behaviour::StopAllRoutines() { Scheduler::Instance().StopRoutines(*this); }
+void Behaviour::StopAllRoutines() { RoutineRunner::Instance().StopRoutines(*this); }
 
 void Behaviour::CallLater(std::string_view method, float delay)
 {
-    Scheduler::Instance().ScheduleCall(*this, method, delay, 0.0f, false);
+    RoutineRunner::Instance().ScheduleCall(*this, method, delay, 0.0f, false);
 }
 
 void Behaviour::CallRepeating(std::string_view method, float delay, float interval)
 {
-    Scheduler::Instance().ScheduleCall(*this, method, delay, interval, true);
+    RoutineRunner::Instance().ScheduleCall(*this, method, delay, interval, true);
 }
 
-void Behaviour::CancelCall() { Scheduler::Instance().CancelCalls(*this, {}, true); }
+void Behaviour::CancelCall() { RoutineRunner::Instance().CancelCalls(*this, {}, true); }
 
-void Behaviour::CancelCall(std::string_view method) { Scheduler::Instance().CancelCalls(*this, method, false); }
+void Behaviour::CancelCall(std::string_view method) { RoutineRunner::Instance().CancelCalls(*this, method, false); }
 
 bool Behaviour::IsCallPending(std::string_view method) const
 {
-    return Scheduler::Instance().IsCallPending(*this, method);
+    return RoutineRunner::Instance().IsCallPending(*this, method);
 }
 
 bool Behaviour::CallMethod(std::string_view method)

@@ -13,7 +13,7 @@ namespace Engine {
 
 class Collider;
 
-/// Bits of the hooks that the scheduler keeps lists for.
+/// Bits of the hooks that the lifecycle keeps lists for.
 enum Hook : uint32_t {
     HOOK_UPDATE = 1u << 0,
     HOOK_FIXED_UPDATE = 1u << 1,
@@ -71,7 +71,8 @@ protected:
     virtual void OnApplicationQuit() {}
 
 private:
-    friend class Scheduler;
+    friend class Lifecycle;
+    friend class RoutineRunner;
     friend class GameObject;
     friend class PhysicsWorld;
     friend struct HookProbe;

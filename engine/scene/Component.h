@@ -35,7 +35,7 @@ public:
     /// Lower runs earlier within a stage; ties go by creation order.
     virtual int ExecutionOrder() const { return 0; }
 
-    /// Order of creation across the whole process; the scheduler's tie-breaker.
+    /// Order of creation across the whole process; the lifecycle's tie-breaker.
     uint64_t CreationIndex() const { return _creationIndex; }
 
 protected:
@@ -43,7 +43,7 @@ protected:
 
 private:
     friend class GameObject;
-    friend class Scheduler;
+    friend class Lifecycle;
     GameObject* _gameObject = nullptr;
     uint64_t _creationIndex = 0;
 };

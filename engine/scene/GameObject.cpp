@@ -4,7 +4,8 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/base/TypeInfo.h"
-#include "engine/scene/Scheduler.h"
+#include "engine/scene/Lifecycle.h"
+#include "engine/scene/RoutineRunner.h"
 
 #include <algorithm>
 
@@ -58,9 +59,9 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component)
     Component* raw = component.get();
     raw->_gameObject = this;
     _components.push_back(std::move(component));
-    Scheduler& scheduler = Scheduler::Instance();
-    if (auto* behaviour = dynamic_cast<Behaviour*>(raw); behaviour && _activeInHierarchy && !scheduler.IsConstructing())
-        scheduler.RunCreation(*behaviour);
+    Lifecycle& lifecycle = Lifecycle::Instance();
+    if (auto* behaviour = dynamic_cast<Behaviour*>(raw); behaviour && _activeInHierarchy && !lifecycle.IsConstructing())
+        lifecycle.RunCreation(*behaviour);
     return raw;
 }
 
@@ -89,8 +90,8 @@ void GameObject::RefreshActiveInHierarchy()
     // The whole subtree takes its new state first, so a creation or enable step already sees its children active.
     std::vector<std::pair<GameObject*, ObjectId>> changed;
     CollectActivityChanges(changed);
-    Scheduler& scheduler = Scheduler::Instance();
-    if (changed.empty() || scheduler.IsConstructing())
+    Lifecycle& lifecycle = Lifecycle::Instance();
+    if (changed.empty() || lifecycle.IsConstructing())
         return;
     for (auto& [object, id] : changed) {
         // By index, and checking liveness each time: a step may add components, or destroy or toggle the object.
@@ -102,12 +103,12 @@ void GameObject::RefreshActiveInHierarchy()
                 continue;
             if (object->_activeInHierarchy) {
                 if (!behaviour->_created)
-                    scheduler.RunCreation(*behaviour);
+                    lifecycle.RunCreation(*behaviour);
                 else if (behaviour->_enabled)
-                    scheduler.Enable(*behaviour);
+                    lifecycle.Enable(*behaviour);
             } else {
-                scheduler.Disable(*behaviour);
-                scheduler.StopRoutines(*behaviour);
+                lifecycle.Disable(*behaviour);
+                RoutineRunner::Instance().StopRoutines(*behaviour);
             }
         }
     }

@@ -72,7 +72,7 @@ public:
 
 private:
     friend class Transform;
-    friend class Scheduler;
+    friend class Lifecycle;
     friend class Scene;
     GameObject(std::string name, Scene* scene);
 

@@ -2,7 +2,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/Scheduler.h"
+#include "engine/scene/Lifecycle.h"
 
 namespace Engine {
 
@@ -49,7 +49,7 @@ void Object::Destroy(Object* object)
     if (!object || !object->IsAlive() || object->_destroyRequested)
         return;
     object->_destroyRequested = true;
-    Scheduler::Instance().QueueDestroy(object);
+    Lifecycle::Instance().QueueDestroy(object);
 }
 
 void Object::DestroyImmediate(Object* object)
@@ -57,7 +57,7 @@ void Object::DestroyImmediate(Object* object)
     if (!object || !object->IsAlive())
         return;
     object->_destroyRequested = true;
-    Scheduler::Instance().DestroyNow(object);
+    Lifecycle::Instance().DestroyNow(object);
 }
 
 } // namespace Engine

@@ -58,7 +58,7 @@ public:
     static void DestroyImmediate(Object* object);
 
 protected:
-    friend class Scheduler;
+    friend class Lifecycle;
     friend class GameObject;
     /// Called by the destruction machinery; the id stops resolving from here on.
     void ReleaseId();

@@ -11,7 +11,7 @@ namespace Engine {
 
 struct RoutineTask;
 
-/// A routine: a coroutine owned by a behaviour and resumed by the scheduler.
+/// A routine: a coroutine owned by a behaviour and resumed by the routine runner.
 /// Write it as a member returning `Routine`, await the waits below, start it with `StartRoutine`.
 class [[nodiscard]] Routine {
 public:
@@ -19,7 +19,7 @@ public:
         RoutineTask* task = nullptr;
 
         Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
-        // Lazy: the scheduler runs the body at once inside StartRoutine, once the owner has been checked.
+        // Lazy: the routine runner runs the body at once inside StartRoutine, once the owner has been checked.
         coro::suspend_always initial_suspend() noexcept { return {}; }
         coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -45,7 +45,7 @@ public:
             _handle.destroy();
     }
 
-    /// Hands the coroutine frame over to the scheduler.
+    /// Hands the coroutine frame over to the routine runner.
     Handle Release() { return std::exchange(_handle, nullptr); }
     bool IsValid() const { return static_cast<bool>(_handle); }
 

@@ -1,7 +1,6 @@
 #include "engine/scene/Scene.h"
 
 #include "engine/scene/GameObject.h"
-#include "engine/scene/Scheduler.h"
 
 #include <memory>
 

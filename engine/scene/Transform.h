@@ -78,7 +78,7 @@ public:
 
 private:
     friend class GameObject;
-    friend class Scheduler;
+    friend class Lifecycle;
     Transform() = default;
     void MarkDirty();
     void UpdateWorld() const;

@@ -38,7 +38,7 @@ TEST(Layering, ModulesAndLayersOfPaths)
 TEST(Layering, UpwardSidewaysAndInternalArrowsAreNamed)
 {
     const std::vector<LayerRules::Source> sources = {
-        {"engine/physics/PhysicsWorld.cpp", {"engine/app/Application.h", "engine/scene/Scheduler.h"}, {}},
+        {"engine/physics/PhysicsWorld.cpp", {"engine/app/Application.h", "engine/scene/Lifecycle.h"}, {}},
         {"engine/physics/Rigidbody.cpp", {"engine/render/Mesh.h"}, {}},
         {"engine/render/RenderSystem.cpp", {"engine/ui/UISystem.h", "engine/render/detail/RenderQueue.h"}, {}},
         {"game/player/Character.cpp", {"engine/tween/detail/TweenState.h", "engine/platform/gl/GlDevice.h"}, {}},

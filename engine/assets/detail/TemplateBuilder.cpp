@@ -5,7 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/base/TypeInfo.h"
-#include "engine/scene/Scheduler.h"
+#include "engine/scene/Lifecycle.h"
 
 namespace Engine {
 
@@ -17,7 +17,7 @@ void RemoveRoots(const std::vector<GameObject*>& roots)
         Object::DestroyImmediate(*it);
 }
 
-/// Builds every object of `tree` with the scheduler holding creation steps back. With `resolving`, field values
+/// Builds every object of `tree` with the lifecycle holding creation steps back. With `resolving`, field values
 /// not yet checked have their reference paths looked up and stored there (the load-time check).
 bool Construct(const TemplateTree& tree, TemplateTree* resolving, const TemplateBuilder::Placement& placement,
                std::vector<GameObject*>& roots, std::string& error)
@@ -26,8 +26,8 @@ bool Construct(const TemplateTree& tree, TemplateTree* resolving, const Template
     std::vector<GameObject*> objects(count, nullptr);
     std::vector<Component*> components;
     FieldReader reader(tree.file);
-    Scheduler& scheduler = Scheduler::Instance();
-    scheduler.BeginConstruction();
+    Lifecycle& lifecycle = Lifecycle::Instance();
+    lifecycle.BeginConstruction();
 
     for (size_t i = 0; i < count && !reader.HasError(); ++i) {
         const TemplateNode& node = tree.nodes[i];
@@ -125,7 +125,7 @@ bool Construct(const TemplateTree& tree, TemplateTree* resolving, const Template
                            "reference \"" + pending[p].path + "\": the object \"" + target.Name() +
                                "\" has no component of the type the field holds (or not that many)");
     }
-    scheduler.EndConstruction();
+    lifecycle.EndConstruction();
 
     if (reader.HasError()) {
         error = reader.ErrorMessage();
@@ -149,10 +149,10 @@ bool TemplateBuilder::Instantiate(const TemplateTree& tree, const Placement& pla
     ids.reserve(roots.size());
     for (GameObject* root : roots)
         ids.push_back(root->Id());
-    Scheduler& scheduler = Scheduler::Instance();
+    Lifecycle& lifecycle = Lifecycle::Instance();
     for (size_t i = 0; i < roots.size(); ++i)
         if (ObjectTable::IsAlive(ids[i]))
-            scheduler.ActivateTree(*roots[i]);
+            lifecycle.ActivateTree(*roots[i]);
     // Hand back only the roots that are still there.
     size_t kept = 0;
     for (size_t i = 0; i < roots.size(); ++i)

@@ -11,7 +11,7 @@ namespace Engine {
 class GameObject;
 class Transform;
 
-/// Makes scene objects from a TemplateTree. The whole tree is built while the scheduler holds creation steps
+/// Makes scene objects from a TemplateTree. The whole tree is built while the lifecycle holds creation steps
 /// back; fields are applied and every reference resolved before the first creation step runs.
 class TemplateBuilder {
 public:

@@ -3,7 +3,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 #include "engine/base/Time.h"
-#include "engine/scene/Scheduler.h"
+#include "engine/scene/Lifecycle.h"
 
 #include <gtest/gtest.h>
 
@@ -228,8 +228,8 @@ TEST_F(LifecycleTest, QuietComponentsCostNothingPerFrame)
         scene.Create()->AddComponent<Quiet>();
     AddRecorder(scene.Create(), "r");
     scene.Step();
-    EXPECT_EQ(Scheduler::Instance().ListSize(HOOK_UPDATE), 1u);
-    EXPECT_EQ(Scheduler::Instance().ListSize(HOOK_FIXED_UPDATE), 1u);
+    EXPECT_EQ(Lifecycle::Instance().ListSize(HOOK_UPDATE), 1u);
+    EXPECT_EQ(Lifecycle::Instance().ListSize(HOOK_FIXED_UPDATE), 1u);
 }
 
 TEST_F(LifecycleTest, PhysicsStepsFollowGameTimeAndTimeScale)

@@ -4,7 +4,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/base/Log.h"
 #include "engine/base/Time.h"
-#include "engine/scene/Scheduler.h"
+#include "engine/scene/RoutineRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +126,7 @@ TEST_F(RoutineTest, BodyRunsAtOnceThenResumesAfterPerFrameStepsOfLaterFrames)
     scene.Step();
     scene.Step();
     EXPECT_EQ(g_log, (std::vector<std::string>{"begin@1", "update@2", "second@2", "post@2", "update@3", "third@3", "post@3"}));
-    EXPECT_EQ(Scheduler::Instance().TaskCount(), 0u);
+    EXPECT_EQ(RoutineRunner::Instance().TaskCount(), 0u);
 }
 
 TEST_F(RoutineTest, ScaledWaitsFollowTheTimeScaleAndRealWaitsDoNot)

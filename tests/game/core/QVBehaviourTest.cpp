@@ -7,7 +7,7 @@
 #include "engine/app/Application.h"
 #include "engine/base/Screen.h"
 #include "engine/base/Time.h"
-#include "engine/scene/Scheduler.h"
+#include "engine/scene/RoutineRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -238,11 +238,11 @@ TEST_F(QVBehaviourTest, WithoutAnOnScreenKeyboardNothingOpensOrWaits)
 {
     ComponentProbe& probe = CreateProbe(scene);
     EXPECT_FALSE(OnScreenKeyboard::IsSupported());
-    const size_t tasks = Engine::Scheduler::Instance().TaskCount();
+    const size_t tasks = Engine::RoutineRunner::Instance().TaskCount();
     int calls = 0;
     probe.OpenKeyboard([&](const std::string&) { ++calls; }, "Player", OnScreenKeyboard::Type::Default, true, false,
                        false, false, "Name", 12);
-    EXPECT_EQ(Engine::Scheduler::Instance().TaskCount(), tasks);
+    EXPECT_EQ(Engine::RoutineRunner::Instance().TaskCount(), tasks);
     scene.StepFrames(5);
     EXPECT_EQ(calls, 0);
 }

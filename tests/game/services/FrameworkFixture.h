@@ -20,7 +20,7 @@
 #include "engine/platform/os/PreferenceStore.h"
 #include "engine/platform/os/FileSystem.h"
 #include "engine/platform/os/WallClock.h"
-#include "engine/scene/Scheduler.h"
+#include "engine/scene/Lifecycle.h"
 
 #include <gtest/gtest.h>
 
@@ -99,8 +99,8 @@ inline Quorvel::GameUtils::QVManager* BuildFramework(
     const std::function<void(Engine::GameObject& root)>& extra = nullptr)
 {
     using namespace Quorvel::GameUtils;
-    Engine::Scheduler& scheduler = Engine::Scheduler::Instance();
-    scheduler.BeginConstruction();
+    Engine::Lifecycle& lifecycle = Engine::Lifecycle::Instance();
+    lifecycle.BeginConstruction();
     Engine::GameObject* root = Engine::GameObject::Create("QVManager");
     auto* manager = root->AddComponent<QVManager>();
     if (config)
@@ -112,9 +112,9 @@ inline Quorvel::GameUtils::QVManager* BuildFramework(
     child("VibrationManager")->AddComponent<VibrationManager>();
     if (extra)
         extra(*root);
-    scheduler.EndConstruction();
+    lifecycle.EndConstruction();
     const Engine::ObjectId id = manager->Id();
-    scheduler.ActivateTree(*root);
+    lifecycle.ActivateTree(*root);
     return Engine::ObjectTable::IsAlive(id) ? manager : nullptr;
 }
 
