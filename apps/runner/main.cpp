@@ -78,7 +78,8 @@ int main(int argc, char** argv)
 
     Random::InitState(options.seed);
     const std::string dataDir = options.dataDir.empty() ? FileSystem::UserDataFolder("runner") : options.dataDir;
-    PreferenceStore::Instance().Open(dataDir);
+    // Open logs why it failed; the game then runs with its preferences in memory only, as on a read-only disk.
+    (void)PreferenceStore::Instance().Open(dataDir);
     // Before the scene loads: the game's first Home places the map of the saved level. The save data keeps it
     // under its name and version ("LEVEL1").
     if (options.level > 0)

@@ -60,20 +60,20 @@ public:
 
     /// "localPosition.x", ..., "localEulerAngles.z", "localScale.y", "active".
     static const char* PropertyName(AnimatedProperty property);
-    static bool ParseProperty(std::string_view text, AnimatedProperty& out);
+    [[nodiscard]] static bool ParseProperty(std::string_view text, AnimatedProperty& out);
 
     /// A clip file by resource path ("Animations/Fox/Run"), read once and then shared. Logs the reason and
     /// answers nullptr when the file is missing or wrong. `root` replaces the resource folder (tests).
-    static std::shared_ptr<const AnimationClip> Load(const std::string& path);
-    static std::shared_ptr<const AnimationClip> Load(const std::string& path, const std::string& root);
+    [[nodiscard]] static std::shared_ptr<const AnimationClip> Load(const std::string& path);
+    [[nodiscard]] static std::shared_ptr<const AnimationClip> Load(const std::string& path, const std::string& root);
     /// Load without the log line: on failure `error` says why (file and JSON location).
-    static std::shared_ptr<const AnimationClip> TryLoad(const std::string& path, const std::string& root,
-                                                        std::string& error);
+    [[nodiscard]] static std::shared_ptr<const AnimationClip> TryLoad(const std::string& path, const std::string& root,
+                                                                      std::string& error);
     /// Builds a clip from its JSON; on failure returns nullptr and `error` names the file and the JSON location.
-    static std::shared_ptr<AnimationClip> FromJson(const nlohmann::json& j, const std::string& fileNameForErrors,
-                                                   std::string& error);
+    [[nodiscard]] static std::shared_ptr<AnimationClip> FromJson(const nlohmann::json& j, const std::string& fileNameForErrors,
+                                                                 std::string& error);
     /// The same inside a larger file being read (inline clips of a controller).
-    static std::shared_ptr<AnimationClip> Read(const nlohmann::json& j, FieldReader& reader);
+    [[nodiscard]] static std::shared_ptr<AnimationClip> Read(const nlohmann::json& j, FieldReader& reader);
     /// Forgets the loaded clips (their users keep theirs); the next Load reads the file again.
     static void ClearCache();
 

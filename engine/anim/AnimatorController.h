@@ -96,17 +96,17 @@ public:
     int FindParameter(std::string_view parameter) const;
 
     /// Checks that every name resolves and every condition suits its parameter's kind.
-    bool Validate(std::string& error) const;
+    [[nodiscard]] bool Validate(std::string& error) const;
 
     /// A controller file by resource path ("Animations/Fox"), read once and then shared. Logs the reason
     /// (file and JSON location) and answers nullptr when the file is missing or wrong. `root` replaces the
     /// resource folder, for this file and the clip files it names (tests).
-    static std::shared_ptr<const AnimatorController> Load(const std::string& path);
-    static std::shared_ptr<const AnimatorController> Load(const std::string& path, const std::string& root);
+    [[nodiscard]] static std::shared_ptr<const AnimatorController> Load(const std::string& path);
+    [[nodiscard]] static std::shared_ptr<const AnimatorController> Load(const std::string& path, const std::string& root);
     /// Builds a controller from its JSON; clips named by path are loaded from `clipRoot` (empty: the resource
     /// folder). On failure returns nullptr and `error` names the file and the JSON location.
-    static std::shared_ptr<AnimatorController> FromJson(const nlohmann::json& j, const std::string& fileNameForErrors,
-                                                        std::string& error, const std::string& clipRoot = {});
+    [[nodiscard]] static std::shared_ptr<AnimatorController> FromJson(const nlohmann::json& j, const std::string& fileNameForErrors,
+                                                                      std::string& error, const std::string& clipRoot = {});
     /// Forgets the loaded controllers (their users keep theirs); the next Load reads the file again.
     static void ClearCache();
 

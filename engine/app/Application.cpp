@@ -92,16 +92,18 @@ void Application::Frame(double realDelta)
     lifecycle.FlushStarts();
     lifecycle.FlushDestroyed();
 
-    // Writes made during the frame are on disk before the next one begins.
-    PreferenceStore::Instance().FlushIfDirty();
+    // Writes made during the frame are on disk before the next one begins. A failed write is logged by the
+    // store and retried at a later frame, so the frame has nothing more to do with the answer.
+    (void)PreferenceStore::Instance().FlushIfDirty();
 
     if (_pendingPauseChange) {
         _pendingPauseChange = false;
         if (_pendingPause != _paused) {
             _paused = _pendingPause;
             lifecycle.SendApplicationPause(_paused);
+            // The game may be killed while paused: save now. A failure is logged and retried by the next flush.
             if (_paused)
-                PreferenceStore::Instance().Save();
+                (void)PreferenceStore::Instance().Save();
         }
     }
     if (onFrameEnd)
@@ -128,7 +130,8 @@ void Application::Quit()
     lifecycle.SendApplicationQuit();
     Scene::DestroyEverything();
     lifecycle.FlushDestroyed();
-    PreferenceStore::Instance().Save();
+    // The last chance to save; a failure has already left its line in the log.
+    (void)PreferenceStore::Instance().Save();
     _quit = true;
 }
 

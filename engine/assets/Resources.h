@@ -57,13 +57,13 @@ public:
 
     /// The resource, or null with an error line in the log when it is missing or damaged.
     template <class T>
-    static std::shared_ptr<T> Load(const std::string& path)
+    [[nodiscard]] static std::shared_ptr<T> Load(const std::string& path)
     {
         return std::static_pointer_cast<T>(LoadAny(TypeKey<T>(), path, true, nullptr));
     }
     /// As Load, but the problem goes to `error` instead of the log (content checks, tests, loaders).
     template <class T>
-    static std::shared_ptr<T> LoadChecked(const std::string& path, std::string& error)
+    [[nodiscard]] static std::shared_ptr<T> LoadChecked(const std::string& path, std::string& error)
     {
         return std::static_pointer_cast<T>(LoadAny(TypeKey<T>(), path, false, &error));
     }
@@ -76,7 +76,7 @@ public:
     /// Every resource of the type in the folder and its subfolders ("" is the resource folder itself), sorted
     /// by resource path. Damaged ones are logged and left out.
     template <class T>
-    static std::vector<std::shared_ptr<T>> LoadAll(const std::string& folder)
+    [[nodiscard]] static std::vector<std::shared_ptr<T>> LoadAll(const std::string& folder)
     {
         std::vector<std::shared_ptr<T>> out;
         for (std::shared_ptr<void>& asset : LoadAllAny(TypeKey<T>(), folder))
@@ -110,8 +110,8 @@ public:
 
 private:
     /// The file's whole text; false with "<fileName>: the file cannot be read" in `error`.
-    static bool ReadText(const std::string& fullPath, const std::string& fileName, std::string& text,
-                         std::string& error);
+    [[nodiscard]] static bool ReadText(const std::string& fullPath, const std::string& fileName, std::string& text,
+                                       std::string& error);
 
     using AnyLoader = std::function<std::shared_ptr<void>(const std::string& fullPath,
                                                           const std::string& resourcePath, std::string& error)>;
@@ -125,7 +125,7 @@ private:
 
     static void RegisterAny(const void* type, std::string typeName, std::vector<std::string> extensions,
                             AnyLoader load);
-    static std::shared_ptr<void> LoadAny(const void* type, const std::string& path, bool logErrors, std::string* error);
+    [[nodiscard]] static std::shared_ptr<void> LoadAny(const void* type, const std::string& path, bool logErrors, std::string* error);
     static std::string FindFile(const void* type, const std::string& path);
     static std::vector<std::shared_ptr<void>> LoadAllAny(const void* type, const std::string& folder);
     static std::vector<std::string> ListAny(const void* type, const std::string& folder);

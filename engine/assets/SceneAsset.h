@@ -15,8 +15,8 @@ class GameObject;
 class SceneAsset {
 public:
     /// A scene from text rather than a file; not cached. `resourcePath` names it in messages.
-    static std::shared_ptr<SceneAsset> Parse(const std::string& text, const std::string& resourcePath,
-                                             std::string& error);
+    [[nodiscard]] static std::shared_ptr<SceneAsset> Parse(const std::string& text, const std::string& resourcePath,
+                                                           std::string& error);
 
     /// Makes every root object in the active scene, in file order, resolves references between all of them,
     /// then runs the creation and enable steps below each root in turn. Returns the roots still alive then;

@@ -12,9 +12,9 @@ public:
     /// and runs the creation and enable steps of all its objects. Start steps follow at the next start flush,
     /// so every creation step of the scene runs before any of its start steps.
     /// Objects of the old scene are destroyed at once: call it outside their own steps, or expect that.
-    static bool LoadScene(const std::string& path);
+    [[nodiscard]] static bool LoadScene(const std::string& path);
     /// As LoadScene, with the problem in `error` instead of the log.
-    static bool LoadSceneChecked(const std::string& path, std::string& error);
+    [[nodiscard]] static bool LoadSceneChecked(const std::string& path, std::string& error);
 };
 
 } // namespace Engine

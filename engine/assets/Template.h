@@ -20,13 +20,13 @@ class Transform;
 class Template {
 public:
     /// The template at a resource path, cached; null (with an error line) when missing or damaged.
-    static std::shared_ptr<Template> Load(const std::string& path);
+    [[nodiscard]] static std::shared_ptr<Template> Load(const std::string& path);
     /// As Load, with the problem in `error` instead of the log.
-    static std::shared_ptr<Template> LoadChecked(const std::string& path, std::string& error);
+    [[nodiscard]] static std::shared_ptr<Template> LoadChecked(const std::string& path, std::string& error);
     /// A template from text rather than a file (tools, benchmarks); it is not cached. Nested instances and
     /// resource paths inside still load through Resources. `resourcePath` names it in messages.
-    static std::shared_ptr<Template> Parse(const std::string& text, const std::string& resourcePath,
-                                           std::string& error);
+    [[nodiscard]] static std::shared_ptr<Template> Parse(const std::string& text, const std::string& resourcePath,
+                                                         std::string& error);
 
     /// A copy placed by the template's own local pose below `parent`, or as a root of the active scene.
     /// Creation and enable steps of its active components have run when this returns. Null when one of

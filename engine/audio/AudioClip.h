@@ -16,7 +16,7 @@ public:
     /// Reads and decodes a WAV file (uncompressed PCM, 8-bit unsigned or 16-bit signed, mono or stereo, any
     /// sample rate). The clip is named after the file without folder and extension. On failure returns
     /// nullptr and sets `error` to one line that names the file and what is wrong with it.
-    static std::shared_ptr<AudioClip> LoadFromFile(const std::string& fullPath, std::string& error);
+    [[nodiscard]] static std::shared_ptr<AudioClip> LoadFromFile(const std::string& fullPath, std::string& error);
     /// Decodes WAV bytes. `sourceName` is what errors name (a path or a plain name); the clip's name is its
     /// last path element without extension.
     static std::shared_ptr<AudioClip> FromMemory(std::string_view bytes, std::string_view sourceName,

@@ -114,8 +114,8 @@ public:
                                               const TextureLoader& loadTexture = {});
     /// Reads a material file (FromJson on its content). Registered as the loader of material resources, so
     /// Resources::Load<Material>("Materials/Grass") reads Src/Resources/Materials/Grass.json once and shares it.
-    static std::shared_ptr<Material> LoadFromFile(const std::string& path, std::string& error,
-                                                  const TextureLoader& loadTexture = {});
+    [[nodiscard]] static std::shared_ptr<Material> LoadFromFile(const std::string& path, std::string& error,
+                                                                const TextureLoader& loadTexture = {});
 
 private:
     struct TextureSlot {

@@ -47,7 +47,7 @@ public:
     void SetMipmaps(bool mipmaps);
 
     /// Decodes a PNG (or JPEG, BMP, TGA) file. nullptr with a message naming the file when it cannot be read.
-    static std::shared_ptr<Texture> LoadFromFile(const std::string& path, std::string& error);
+    [[nodiscard]] static std::shared_ptr<Texture> LoadFromFile(const std::string& path, std::string& error);
     /// Decodes an image held in memory; `name` is used in messages.
     static std::shared_ptr<Texture> FromEncoded(const uint8_t* data, size_t size, const std::string& name,
                                                 std::string& error);

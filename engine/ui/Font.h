@@ -20,7 +20,7 @@ public:
 
     /// Reads a TrueType file; nullptr, with `error` naming the file, when it cannot be read or parsed.
     /// Fonts are also resources: Resources::Load<Font>("Fonts/DejaVuSans") finds "Fonts/DejaVuSans.ttf".
-    static std::shared_ptr<Font> LoadFromFile(const std::string& path, std::string& error);
+    [[nodiscard]] static std::shared_ptr<Font> LoadFromFile(const std::string& path, std::string& error);
     /// Parses a font held in memory; `name` is used in messages. nullptr when it is not a TrueType font.
     static std::shared_ptr<Font> FromMemory(std::vector<uint8_t> data, std::string name, std::string& error);
     /// The game's fonts, loaded from the resource folder on first use. nullptr when the file is missing or

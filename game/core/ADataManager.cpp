@@ -77,7 +77,8 @@ void ADataManager::DeleteAll(bool forceDeletion)
 
 void ADataManager::ForceSave()
 {
-    Store().Save();
+    // A failed write is logged by the store and the changes stay dirty: the end-of-frame flush tries again.
+    (void)Store().Save();
 }
 
 } // namespace Quorvel

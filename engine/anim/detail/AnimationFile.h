@@ -14,8 +14,8 @@ public:
     /// `root/path.json`; an empty root means DefaultRoot().
     static std::string FullPath(const std::string& root, const std::string& path);
     /// Reads and parses a whole file. On failure `error` says why, naming `fileNameForErrors`.
-    static bool ReadJson(const std::string& fullPath, const std::string& fileNameForErrors, nlohmann::json& out,
-                         std::string& error);
+    [[nodiscard]] static bool ReadJson(const std::string& fullPath, const std::string& fileNameForErrors, nlohmann::json& out,
+                                       std::string& error);
 };
 
 } // namespace Engine

@@ -27,13 +27,13 @@ public:
     /// Builds the objects, then runs the creation and enable steps of the active components below each root,
     /// depth first, in component order. False (and no object left behind) when something could not be applied.
     /// `roots` receives the roots still alive afterwards (a creation step may destroy its own object at once).
-    static bool Instantiate(const TemplateTree& tree, const Placement& placement, std::vector<GameObject*>& roots,
-                            std::string& error);
+    [[nodiscard]] static bool Instantiate(const TemplateTree& tree, const Placement& placement, std::vector<GameObject*>& roots,
+                                          std::string& error);
 
     /// The load-time check: builds the tree once without running any step, reads every field value, checks
     /// each reference (the path exists, the object has the component the field holds) and records its target
     /// in the tree; then removes the objects again.
-    static bool Validate(TemplateTree& tree, std::string& error);
+    [[nodiscard]] static bool Validate(TemplateTree& tree, std::string& error);
 };
 
 } // namespace Engine

@@ -14,12 +14,12 @@ namespace Engine {
 class TemplateCompiler {
 public:
     /// A template file: one object (or instance) at the top. `defaultName` names the root when the file does not.
-    static bool CompileTemplate(std::shared_ptr<const nlohmann::json> document, const std::string& file,
-                                const std::string& defaultName, TemplateTree& tree, std::string& error);
+    [[nodiscard]] static bool CompileTemplate(std::shared_ptr<const nlohmann::json> document, const std::string& file,
+                                              const std::string& defaultName, TemplateTree& tree, std::string& error);
     /// A scene file: {"name": ..., "objects": [...]}; `name` receives the scene's name (or `defaultName`).
-    static bool CompileScene(std::shared_ptr<const nlohmann::json> document, const std::string& file,
-                             const std::string& defaultName, TemplateTree& tree, std::string& name,
-                             std::string& error);
+    [[nodiscard]] static bool CompileScene(std::shared_ptr<const nlohmann::json> document, const std::string& file,
+                                           const std::string& defaultName, TemplateTree& tree, std::string& name,
+                                           std::string& error);
 };
 
 } // namespace Engine

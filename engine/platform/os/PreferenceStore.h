@@ -32,7 +32,7 @@ public:
     /// A missing file is an empty store. A damaged or unreadable file is moved aside (never
     /// overwritten), logged with both paths, and the store starts empty. False when the folder cannot
     /// be made or a damaged file cannot be moved aside: the store then stays in memory only.
-    bool Open(const std::string& folder, const std::string& fileName = "prefs.json");
+    [[nodiscard]] bool Open(const std::string& folder, const std::string& fileName = "prefs.json");
 
     /// The stored value, or `def` when the name is absent or holds another type (the entry is kept).
     std::int32_t GetInt(std::string_view name, std::int32_t def = 0) const;
@@ -54,11 +54,11 @@ public:
 
     /// Writes now if anything changed. False without a file, or when the write failed (the changes
     /// stay in memory and dirty).
-    bool Save();
+    [[nodiscard]] bool Save();
     /// Called by the engine at the end of every frame, at pause and at quit. Like Save, but after a
     /// failed write it retries only every 2, 4, ... up to 64 calls, so a full disk is not hit (and
     /// logged) every frame; Save always tries at once.
-    bool FlushIfDirty();
+    [[nodiscard]] bool FlushIfDirty();
     /// True when memory holds changes the file does not have yet.
     bool IsDirty() const { return _dirty; }
     /// The folder given to Open, or empty while the store is in memory only.
@@ -68,7 +68,7 @@ private:
     using Value = std::variant<std::int32_t, float, std::string>;
 
     void Set(std::string_view name, Value value);
-    bool Write();
+    [[nodiscard]] bool Write();
 
     std::map<std::string, Value, std::less<>> _entries;
     std::string _folder;

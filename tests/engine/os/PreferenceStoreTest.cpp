@@ -500,7 +500,7 @@ TEST(PreferenceStore, AFailedWriteKeepsTheChangesAndTheOldFile)
     fs::remove(file + ".tmp");
     int frames = 0;
     while (store.IsDirty() && frames < 64) {
-        store.FlushIfDirty();
+        (void)store.FlushIfDirty(); // the loop reads the outcome from IsDirty
         ++frames;
     }
     EXPECT_FALSE(store.IsDirty());

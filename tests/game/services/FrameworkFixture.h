@@ -40,14 +40,16 @@ class PrefsSandbox {
 public:
     PrefsSandbox() : _folder(Root() + "/case-" + std::to_string(++Counter()))
     {
-        Engine::PreferenceStore::Instance().Open(_folder);
+        if (!Engine::PreferenceStore::Instance().Open(_folder))
+            ADD_FAILURE() << "cannot use the preference folder " << _folder;
         Engine::PreferenceStore::Instance().DeleteAll();
     }
     ~PrefsSandbox()
     {
         Engine::PreferenceStore& store = Engine::PreferenceStore::Instance();
         store.DeleteAll();
-        store.Save();
+        // A test may leave the disk refusing writes on purpose; the folder goes with the temporary root anyway.
+        (void)store.Save();
     }
     PrefsSandbox(const PrefsSandbox&) = delete;
     PrefsSandbox& operator=(const PrefsSandbox&) = delete;
