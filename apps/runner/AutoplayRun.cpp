@@ -1,7 +1,7 @@
 #include "apps/runner/AutoplayRun.h"
 
+#include "game/autoplay/AutoPlayer.h"
 #include "game/core/Game.h"
-#include "game/ui/AutoPlayer.h"
 
 #include "engine/app/Application.h"
 #include "engine/scene/GameObject.h"

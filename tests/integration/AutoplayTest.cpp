@@ -2,6 +2,7 @@
 // framework, stepped at a coarse frame time with a fixed seed.
 #include "game/services/FrameworkFixture.h"
 
+#include "game/autoplay/AutoPlayer.h"
 #include "game/core/DataManager.h"
 #include "game/core/Game.h"
 #include "game/core/Map.h"
@@ -11,7 +12,6 @@
 #include "game/player/Character.h"
 #include "game/player/Player.h"
 #include "game/ui/AMenu.h"
-#include "game/ui/AutoPlayer.h"
 
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"

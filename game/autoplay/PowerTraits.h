@@ -1,0 +1,28 @@
+#pragma once
+
+namespace Quorvel {
+
+enum class PowerType : int;
+
+/// What the bot knows of a power from the pickup's animal (the powers' tuned values, kept here by hand): how
+/// long it lasts, the runner's size, whether it breaks walls or ignores obstacles, whether it hops, and by how
+/// much its arrival times are uncertain; with the speed and the ram's height over the power's life.
+struct PowerTraits {
+    float seconds = 0.0f; // 0: a kind it does not know, and does not take
+    float scale = 1.0f;
+    bool breaker = false;
+    bool invincible = false;
+    bool hops = false;
+    float doubt = 0.0f;
+
+    static PowerTraits Of(PowerType kind);
+    /// The runner's speed `age` seconds into the power; `base` is its own. The bear's lunges are taken at their mean.
+    static float Speed(PowerType kind, float age, float base);
+    /// The ram's height `age` seconds into its power: each hop an arc, higher and longer than the one before,
+    /// with a short pause on the ground between two.
+    static float RamHeight(float age);
+    /// Whether the ram is surely high enough for nothing below to matter.
+    static bool Airborne(float age);
+};
+
+} // namespace Quorvel
