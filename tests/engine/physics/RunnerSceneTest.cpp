@@ -3,6 +3,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/base/Random.h"
 #include "engine/physics/Physics.h"
+#include "engine/scene/Ref.h"
 
 #include <algorithm>
 
