@@ -1,16 +1,12 @@
 #pragma once
 
-#include "engine/scene/FrameSystem.h"
 #include "engine/base/Math.h"
-#include "engine/scene/Object.h"
-#include "engine/physics/detail/ContactSolver.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/detail/SpatialGrid.h"
-#include "engine/physics/WorldShape.h"
+#include "engine/physics/detail/BodySimulation.h"
+#include "engine/physics/detail/ColliderIndex.h"
+#include "engine/physics/detail/TriggerTracker.h"
+#include "engine/scene/FrameSystem.h"
 
-#include <glm/mat3x3.hpp>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -21,28 +17,16 @@ class GameObject;
 class Rigidbody;
 class Transform;
 
-/// The collision world: every collider that takes part, filed in a spatial grid, and every rigid body.
+/// The collision world, a thin front over its three parts: the collider index and its queries
+/// (detail/ColliderIndex), the rigid bodies and their step (detail/BodySimulation) and the trigger pairs and
+/// their events (detail/TriggerTracker). It keeps the components' membership, the only place that writes
+/// their slots, and the global settings.
 ///
 /// Each physics step (stage Simulate) takes the poses of moved transforms, integrates the dynamic bodies,
-/// resolves their contacts and writes their poses back; stage Triggers then reports trigger contacts.
-///
-/// Trigger rules. A pair counts when at least one collider is a trigger and at least one side has a rigid
-/// body (kinematic or not); colliders of one body never pair. Enter is reported in the step in which the
-/// overlap begins, exit in the step in which it ends (touching still overlaps). Exits of a step come
-/// first, then enters, each in the order the pairs began, the trigger side first (between two triggers,
-/// the older collider). A side hears it on the components of the collider's object and, when its body sits
-/// on another object, on those of the body's object too, disabled components included, each told the other
-/// collider; nothing is delivered once either collider has been removed.
-/// When a collider leaves physics (disabled, its object deactivated or destroyed) or a pair stops
-/// qualifying (trigger flag cleared, body removed), the pair ends without an exit, as it does for
-/// a disabled collider; treating every case alike means no handler is ever told about a collider that
-/// is gone. If the two still overlap when both take part again, that is a new enter.
-///
-/// Moved colliders are found by the world version of their transforms: colliders that move (those with a
-/// body, and those seen moving lately) are checked at every step and before every query; the rest once
-/// per step. Only what moved is re-filed. Every result is ordered by creation order, never by the grid's
-/// layout or by addresses, so equal scenes give equal results frame for frame.
-class PhysicsWorld final : public FrameSystem {
+/// resolves their contacts and writes their poses back; stage Triggers then reports trigger contacts, by the
+/// rules written at TriggerTracker. Every result is ordered by creation order, never by the grid's layout or
+/// by addresses, so equal scenes give equal results frame for frame.
+class PhysicsWorld final : public FrameSystem, private ColliderIndex::Listener {
 public:
     static PhysicsWorld& Instance();
 
@@ -62,8 +46,8 @@ public:
     bool OverlapSphere(const Vector3& center, float radius, uint32_t layerMask, QueryTriggerInteraction triggers,
                        std::vector<Collider*>& out, bool firstOnly);
 
-    Vector3 Gravity() const { return _gravity; }
-    void SetGravity(const Vector3& gravity) { _gravity = gravity; }
+    Vector3 Gravity() const { return _simulation.Gravity(); }
+    void SetGravity(const Vector3& gravity) { _simulation.SetGravity(gravity); }
     bool QueriesHitTriggers() const { return _queriesHitTriggers; }
     void SetQueriesHitTriggers(bool hit) { _queriesHitTriggers = hit; }
 
@@ -95,144 +79,26 @@ public:
 private:
     PhysicsWorld();
 
-    struct ColliderRecord {
-        Collider* collider = nullptr;
-        ObjectId id;
-        uint64_t order = 0; // creation order of the collider component
-        int body = -1;      // slot of the body that moves it
-        int moverIndex = -1;
-        const Transform* parent = nullptr; // to notice re-parenting, which may change the body
-        bool isTrigger = false;
-        uint32_t stillSteps = 0;
-        uint32_t pairCount = 0;
-        WorldShape shape;
-        Vector3 min{0.0f};
-        Vector3 max{0.0f};
-    };
-    struct BodyRecord {
-        Rigidbody* body = nullptr;
-        ObjectId id;
-        uint64_t order = 0;
-        Transform* transform = nullptr;
-        std::vector<uint32_t> colliders; // slots, by creation order
-        uint32_t writtenVersion = 0;     // transform version after our last write or read
-        Vector3 position{0.0f};
-        Quaternion rotation = Math::Identity();
-        Vector3 kinematicVelocity{0.0f};
-        Vector3 kinematicAngularVelocity{0.0f};
-        Vector3 lastVelocity{0.0f};
-        Vector3 lastAngularVelocity{0.0f};
-        Vector3 centerOfMassLocal{0.0f};
-        glm::mat3 inverseInertiaLocal{1.0f};
-        float inverseMass = 1.0f;
-        float stillTime = 0.0f;
-        bool sleeping = false;
-        int solverIndex = -1;
-    };
-    struct TriggerPair {
-        uint64_t sequence = 0; // when it began
-        uint32_t first = 0;    // collider slots, trigger side first
-        uint32_t second = 0;
-        uint64_t seenStep = 0;
-    };
-    struct Receiver {
-        GameObject* object = nullptr;
-        ObjectId id;
-    };
-    struct TriggerEvent {
-        Collider* first = nullptr;
-        ObjectId firstId;
-        Collider* second = nullptr;
-        ObjectId secondId;
-        Receiver firstReceivers[2];
-        Receiver secondReceivers[2];
-    };
-    struct StaleCollider {
-        uint32_t slot;
-        Vector3 oldMin;
-        Vector3 oldMax;
-    };
-    using PairKey = std::pair<uint64_t, uint64_t>;
-    struct PairKeyHash {
-        size_t operator()(const PairKey& key) const
-        {
-            return std::hash<uint64_t>()(key.first * 0x9E3779B97F4A7C15ULL ^ key.second);
-        }
-    };
+    // ColliderIndex::Listener
+    void CollidersMoved(const Vector3& min, const Vector3& max) override;
+    void ParentChanged(uint32_t slot) override;
 
-    // Index upkeep
-    void Refresh(uint32_t slot, bool refile);
-    void MovedByScript(uint32_t slot);
-    void RefreshForQuery(uint32_t slot);
-    void SyncMovers();
-    void SyncAll();
-    void CheckParent(uint32_t slot);
-    void Promote(uint32_t slot);
-    void Demote(uint32_t slot);
-    bool IsStale(uint32_t slot) const;
-    void FileStale();
-    int FindBody(const Collider& collider) const;
-    void Attach(uint32_t slot, int body);
-    void DropPairsOf(uint32_t slot);
-    uint32_t NextStamp();
-
-    // Simulation
-    void PrepareBodies(float dt, std::vector<uint32_t>& active);
-    void WakeTouched(std::vector<uint32_t>& active, float dt);
-    void UpdateMassProperties(BodyRecord& body);
-    void IntegrateVelocity(BodyRecord& body, float dt);
-    /// Builds the contacts of the awake bodies and solves them.
-    void FindContacts(const std::vector<uint32_t>& active, float dt);
-    void Integrate(const std::vector<uint32_t>& active, float dt);
-    void Wake(BodyRecord& body);
-    void WakeNear(const Vector3& min, const Vector3& max);
-    void BodyBounds(const BodyRecord& body, Vector3& min, Vector3& max) const;
     bool HitsTriggers(QueryTriggerInteraction triggers) const;
-    bool InLayers(uint32_t slot, uint32_t layerMask) const;
-    /// Whether a hit at `distance` on the collider in `slot` beats the best so far (`best` < 0: none yet).
-    bool IsNearerHit(uint32_t slot, float distance, int best, float bestDistance) const;
+    /// The body slot that moves the collider: the nearest body in the world on its object or above it.
+    int FindBody(const Collider& collider) const;
 
-    // Triggers
-    void MakeReceivers(uint32_t slot, Receiver* out) const;
-    void Deliver(const Receiver* receivers, Collider& other, ObjectId otherId, bool enter);
+    // The components show their physics state to the world alone; its parts reach it through these.
+    friend class BodySimulation;
+    friend class TriggerTracker;
+    static bool HasPendingForces(const Rigidbody& body);
+    /// Hands over the forces and torques added since the last step, one sum per force mode, and clears them.
+    static void TakePendingForces(Rigidbody& body, Vector3 (&force)[4], Vector3 (&torque)[4]);
+    static void CallTriggerHook(Behaviour& behaviour, Collider& other, bool enter);
 
-    std::vector<ColliderRecord> _colliders;  // by slot
-    std::vector<const Transform*> _transforms; // by slot, for the version scan
-    std::vector<uint32_t> _versions;          // by slot: transform version the shape was built from
-    std::vector<uint32_t> _stamps;            // by slot: last query that looked at it
-    std::vector<uint32_t> _freeColliders;
-    struct Mover {
-        const Transform* transform;
-        uint32_t version; // same as _versions[slot], kept here so the check before each query stays compact
-        uint32_t slot;
-    };
-    std::vector<Mover> _movers;
-    std::vector<StaleCollider> _stale; // found moved during a query; re-filed after it
-    size_t _colliderCount = 0;
-
-    std::vector<BodyRecord> _bodies; // by slot
-    std::vector<uint32_t> _freeBodies;
-    std::vector<uint32_t> _bodyOrder; // live body slots by creation order
-    size_t _sleepingCount = 0;
-
-    SpatialGrid _grid;
-    ContactSolver _solver;
-    std::vector<uint32_t> _candidates;
-    std::vector<uint32_t> _active;
-    std::vector<uint32_t> _touchedBodies; // bodies with a solver index this step
-    size_t _lastContacts = 0;
-
-    // Looked up only; anything that walks it sorts what it finds by sequence first.
-    std::unordered_map<PairKey, TriggerPair, PairKeyHash> _pairs;
-    uint64_t _pairSequence = 0;
-    uint64_t _triggerStep = 0;
-    std::vector<TriggerEvent> _exits;
-    std::vector<TriggerEvent> _enters;
-    size_t _lastEnters = 0;
-    size_t _lastExits = 0;
-
-    uint32_t _stamp = 0;
-    Vector3 _gravity{0.0f, -9.81f, 0.0f};
+    // In this order: each part is made from the ones before it.
+    ColliderIndex _index;
+    BodySimulation _simulation;
+    TriggerTracker _triggers;
     bool _queriesHitTriggers = true;
 };
 
