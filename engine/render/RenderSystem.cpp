@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include "engine/scene/GameObject.h"
+#include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "engine/base/Screen.h"
 #include "engine/base/Time.h"
@@ -50,8 +51,11 @@ const InstanceLayout& InterfaceLayout()
 template <class T>
 void AddTo(std::vector<T*>& list, T& item)
 {
-    if (item.registryIndex != SIZE_MAX)
+    if (item.registryIndex != SIZE_MAX) {
+        QV_ASSERT_MSG(item.registryIndex < list.size() && list[item.registryIndex] == &item,
+                      "a registered renderer's registryIndex points at another slot");
         return;
+    }
     item.registryIndex = list.size();
     list.push_back(&item);
 }
@@ -60,8 +64,10 @@ template <class T>
 void RemoveFrom(std::vector<T*>& list, T& item)
 {
     const size_t i = item.registryIndex;
-    if (i == SIZE_MAX || i >= list.size() || list[i] != &item)
+    if (i == SIZE_MAX)
         return;
+    // A stale index would move some other renderer into this slot and leave a dangling pointer behind.
+    QV_ASSERT_MSG(i < list.size() && list[i] == &item, "a renderer's registryIndex points at another slot");
     list[i] = list.back();
     list[i]->registryIndex = i;
     list.pop_back();
@@ -710,6 +716,9 @@ void RenderSystem::RenderCamera(Camera& camera, bool first)
                 DrawWorldCanvas(custom - _framePartSystems.size(), frame);
             continue;
         }
+        QV_ASSERT_MSG((static_cast<size_t>(batch.firstInstance) + batch.instanceCount) * RenderQueue::INSTANCE_FLOATS <=
+                          instances.size(),
+                      "a draw batch reaches past the queue's instances");
         const GpuHandle program = ProgramFor(*batch.material);
         if (!program)
             continue;
@@ -741,6 +750,7 @@ void RenderSystem::SyncFontAtlas(const UIDrawList& list)
 void RenderSystem::DrawWorldCanvas(size_t index, const FrameConstants& frame)
 {
     const UISystem& ui = UISystem::Instance();
+    QV_ASSERT_MSG(index < ui.WorldCanvases().size(), "a draw batch names a world canvas that was not collected");
     const UISystem::WorldCanvasDraw& canvas = ui.WorldCanvases()[index];
     _worldUiBatcher.Build(ui.WorldDrawList().quads.data() + canvas.firstQuad, canvas.quadCount);
     if (_worldUiBatcher.Batches().empty())
@@ -776,6 +786,9 @@ void RenderSystem::DrawInterfaceBatches(const UIBatcher& batcher, DepthTest dept
     const Mesh& quad = *Mesh::Builtin(MeshShape::Quad);
     const GpuHandle quadHandle = MeshHandle(quad);
     for (const UIBatcher::Batch& batch : batcher.Batches()) {
+        QV_ASSERT_MSG((static_cast<size_t>(batch.firstInstance) + batch.instanceCount) * UIBatcher::INSTANCE_FLOATS <=
+                          batcher.Instances().size(),
+                      "an interface batch reaches past the batcher's instances");
         _device->BindTexture(0, TextureHandle(batch.texture ? *batch.texture : *Texture::White()), "uTexture");
         Draw(quadHandle, &batcher.Instances()[static_cast<size_t>(batch.firstInstance) * UIBatcher::INSTANCE_FLOATS],
              batch.instanceCount, InterfaceLayout(), quad.TriangleCount());

@@ -1,5 +1,6 @@
 #include "engine/scene/Lifecycle.h"
 
+#include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
@@ -82,9 +83,12 @@ void Lifecycle::Dispatch(HookList& list, F&& call)
     // Entries are only added by start flushes, never during a dispatch, so the size is fixed here.
     const size_t count = list.entries.size();
     for (size_t i = 0; i < count; ++i) {
+        // Compaction waits for the outermost dispatch, so the list never shrinks under this loop.
+        QV_ASSERT_MSG(i < list.entries.size(), "a hook list shrank during its own dispatch");
         const Entry entry = list.entries[i];
         if (!ObjectTable::IsAlive(entry.id) || !entry.behaviour->_enableSent)
             continue;
+        QV_ASSERT_MSG(ObjectTable::Resolve(entry.id) == entry.behaviour, "a hook list entry names another object");
         call(*entry.behaviour);
     }
     --_dispatchDepth;
@@ -171,6 +175,8 @@ void Lifecycle::FlushStarts()
         for (auto& [behaviour, id] : batch) {
             if (!ObjectTable::IsAlive(id))
                 continue;
+            // One slot per behaviour: Enable queues it only while the flag is clear.
+            QV_ASSERT_MSG(behaviour->_startQueued, "a behaviour holds two slots in the start queue");
             behaviour->_startQueued = false;
             // Disabled again before its start point: it starts when next enabled.
             if (behaviour->_started || !behaviour->_enableSent || behaviour->IsDestroyRequested())
@@ -239,9 +245,12 @@ void Lifecycle::FlushDestroyed()
     while (!_destroyQueue.empty()) {
         std::vector<std::pair<Object*, ObjectId>> batch;
         batch.swap(_destroyQueue);
-        for (auto& [object, id] : batch)
-            if (ObjectTable::IsAlive(id))
-                DestroyNow(object);
+        for (auto& [object, id] : batch) {
+            if (!ObjectTable::IsAlive(id))
+                continue;
+            QV_ASSERT_MSG(ObjectTable::Resolve(id) == object, "a destroy queue slot names another object");
+            DestroyNow(object);
+        }
     }
     // Free the frames of routines that died with their owners.
     RoutineRunner::Instance().CompactTasks();
@@ -261,12 +270,17 @@ void Lifecycle::MarkDead(Behaviour& behaviour)
 {
     const uint32_t mask = behaviour.HookMask();
     // Started components sit in the per-frame lists, created ones in the pause and quit lists.
+    auto countDead = [](HookList& list) {
+        ++list.deadCount;
+        // More dead than entries: a component was counted twice, or never inserted where its flags say.
+        QV_ASSERT_MSG(list.deadCount <= list.entries.size(), "a hook list counts more dead entries than it holds");
+    };
     for (uint32_t hook : {HOOK_UPDATE, HOOK_FIXED_UPDATE, HOOK_POST_UPDATE})
         if (behaviour._started && (mask & hook))
-            ++ListFor(hook)->deadCount;
+            countDead(*ListFor(hook));
     for (uint32_t hook : {HOOK_APPLICATION_PAUSE, HOOK_APPLICATION_QUIT})
         if (behaviour._created && (mask & hook))
-            ++ListFor(hook)->deadCount;
+            countDead(*ListFor(hook));
 }
 
 void Lifecycle::DestroyGameObject(GameObject& object)

@@ -1,5 +1,6 @@
 #include "engine/render/detail/RenderQueue.h"
 
+#include "engine/base/Assert.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 
@@ -42,6 +43,10 @@ void RenderQueue::Emit(const DrawItem& item)
         batch.transparent = item.transparent;
         _batches.push_back(batch);
     }
+    // Instances of a batch are contiguous: the one joined must end where the instance records end.
+    QV_ASSERT_MSG((static_cast<size_t>(_batches.back().firstInstance) + _batches.back().instanceCount) * INSTANCE_FLOATS ==
+                      _instances.size(),
+                  "a batch grows away from the end of the instance records");
     ++_batches.back().instanceCount;
     const float* m = glm::value_ptr(item.model);
     _instances.insert(_instances.end(), m, m + 16);
