@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/anim/AnimatorController.h"
-#include "engine/assets/TypeDescription.h"
+#include "engine/assets/TypeDescriptionFwd.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 

@@ -1,6 +1,7 @@
 #include "engine/anim/PositionConstraint.h"
 
 #include "engine/anim/AnimationSystem.h"
+#include "engine/assets/TypeDescription.h"
 #include "engine/base/Log.h"
 
 namespace Engine {

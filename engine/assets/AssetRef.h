@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/assets/FieldCodec.h"
 #include "engine/assets/Resources.h"
 #include "engine/base/Assert.h"
 
@@ -11,6 +10,7 @@ namespace Engine {
 
 /// A field that names another resource by path ("Prefabs/Diamond", "Materials/Gold"). The resource is loaded
 /// while the file is read, so a missing or damaged one refuses the file that names it.
+/// (Its reading is FieldCodec<AssetRef<T>>, in FieldCodec.h: headers that hold one need no JSON.)
 template <class T>
 class AssetRef {
 public:
@@ -45,32 +45,6 @@ public:
 private:
     std::shared_ptr<T> _asset;
     std::string _path;
-};
-
-/// A resource path, or null for none.
-template <class T>
-struct FieldCodec<AssetRef<T>> {
-    static const char* Kind() { return "resource path"; }
-    static bool Read(const nlohmann::json& j, AssetRef<T>& out, FieldReader& reader)
-    {
-        if (j.is_null()) {
-            out = nullptr;
-            return true;
-        }
-        if (!j.is_string()) {
-            reader.Error("expected the path of a resource (\"Folder/Name\", without the extension) or null");
-            return false;
-        }
-        const std::string path = j.get<std::string>();
-        std::string error;
-        std::shared_ptr<T> asset = Resources::LoadChecked<T>(path, error);
-        if (!asset) {
-            reader.Error("cannot load \"" + path + "\": " + error);
-            return false;
-        }
-        out = AssetRef<T>(std::move(asset), path);
-        return true;
-    }
 };
 
 } // namespace Engine

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/assets/AssetRef.h"
 #include "engine/assets/FieldReader.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/TypeDescriptionFwd.h"
 #include "engine/base/AnimationCurve.h"
 #include "engine/base/Color.h"
 #include "engine/scene/GameObject.h"
@@ -15,15 +18,7 @@
 
 namespace Engine {
 
-/// Names of an enum's values for content files: specialise next to the enum.
-///   template <> struct EnumNames<Ease> { static constexpr std::pair<const char*, Ease> values[] = {...}; };
-template <class E>
-struct EnumNames;
-
-/// How one C++ type reads from JSON. Specialise for new field kinds next to the type (curves, assets, ...).
-/// Read returns false after reporting the problem with reader.Error.
-template <class T, class Enable = void>
-struct FieldCodec;
+// EnumNames and the FieldCodec template are declared in TypeDescriptionFwd.h, so headers can specialise them.
 
 template <>
 struct FieldCodec<bool> {
@@ -259,6 +254,32 @@ struct FieldCodec<Ref<T>> {
                 return false;
             });
         }
+        return true;
+    }
+};
+
+/// A resource path, or null for none.
+template <class T>
+struct FieldCodec<AssetRef<T>> {
+    static const char* Kind() { return "resource path"; }
+    static bool Read(const nlohmann::json& j, AssetRef<T>& out, FieldReader& reader)
+    {
+        if (j.is_null()) {
+            out = nullptr;
+            return true;
+        }
+        if (!j.is_string()) {
+            reader.Error("expected the path of a resource (\"Folder/Name\", without the extension) or null");
+            return false;
+        }
+        const std::string path = j.get<std::string>();
+        std::string error;
+        std::shared_ptr<T> asset = Resources::LoadChecked<T>(path, error);
+        if (!asset) {
+            reader.Error("cannot load \"" + path + "\": " + error);
+            return false;
+        }
+        out = AssetRef<T>(std::move(asset), path);
         return true;
     }
 };

@@ -1,5 +1,6 @@
 #include "engine/assets/JsonDocument.h"
 
+#include <nlohmann/json.hpp>
 #include <set>
 #include <vector>
 

@@ -1,5 +1,7 @@
 #include "engine/physics/BoxCollider.h"
 
+#include "engine/assets/TypeDescription.h"
+
 namespace Engine {
 
 QV_REGISTER_COMPONENT(BoxCollider)

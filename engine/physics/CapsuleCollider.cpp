@@ -1,5 +1,6 @@
 #include "engine/physics/CapsuleCollider.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/base/Log.h"
 
 #include <algorithm>

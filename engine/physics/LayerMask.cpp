@@ -1,5 +1,7 @@
 #include "engine/physics/LayerMask.h"
 
+#include "engine/assets/FieldCodec.h"
+
 #include <string>
 
 namespace Engine {

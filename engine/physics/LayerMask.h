@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeDescriptionFwd.h"
 
 #include <cstdint>
 #include <initializer_list>

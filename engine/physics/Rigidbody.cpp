@@ -1,5 +1,6 @@
 #include "engine/physics/Rigidbody.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/physics/PhysicsWorld.h"
 
 #include <glm/geometric.hpp>

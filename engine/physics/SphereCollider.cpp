@@ -1,5 +1,7 @@
 #include "engine/physics/SphereCollider.h"
 
+#include "engine/assets/TypeDescription.h"
+
 #include <algorithm>
 #include <cmath>
 

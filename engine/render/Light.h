@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/assets/TypeDescription.h"
+#include "engine/assets/TypeDescriptionFwd.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/base/Color.h"
 #include "engine/base/Math.h"

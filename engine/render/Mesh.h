@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeDescriptionFwd.h"
 #include "engine/base/Color.h"
 #include "engine/base/Math.h"
 #include "engine/base/Bounds.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/base/AnimationCurve.h"
-#include "engine/assets/TypeDescription.h"
+#include "engine/assets/TypeDescriptionFwd.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/base/Color.h"
 #include "engine/base/Math.h"

@@ -1,5 +1,6 @@
 #include "engine/render/TrailRenderer.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/base/Time.h"
 #include "engine/scene/Transform.h"
 #include "engine/render/RenderSystem.h"

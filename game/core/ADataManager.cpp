@@ -1,5 +1,6 @@
 #include "game/core/ADataManager.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/platform/os/PreferenceStore.h"
 
 namespace Quorvel {

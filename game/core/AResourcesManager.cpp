@@ -1,5 +1,6 @@
 #include "game/core/AResourcesManager.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/platform/os/FileSystem.h"
 
 namespace Quorvel {

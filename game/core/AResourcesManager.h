@@ -3,7 +3,7 @@
 #include "game/core/QVBehaviour.h"
 
 #include "engine/assets/AssetRef.h"
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeDescriptionFwd.h"
 #include "engine/assets/FieldReader.h"
 #include "engine/assets/JsonDocument.h"
 #include "engine/assets/Resources.h"

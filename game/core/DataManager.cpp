@@ -2,6 +2,8 @@
 
 #include "game/core/ResourcesManager.h"
 
+#include "engine/assets/TypeDescription.h"
+
 #include <algorithm>
 
 namespace Quorvel {

@@ -2,6 +2,7 @@
 
 #include "game/core/Game.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/scene/GameObject.h"
 
 namespace Quorvel {

@@ -1,5 +1,6 @@
 #include "game/core/EndTrigger.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/physics/Collider.h"
 
 namespace Quorvel {

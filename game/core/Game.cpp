@@ -9,6 +9,7 @@
 #include "game/services/QVManager.h"
 #include "game/ui/AMenu.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
 

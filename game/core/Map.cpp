@@ -2,6 +2,8 @@
 
 #include "game/core/Game.h"
 
+#include "engine/assets/TypeDescription.h"
+
 namespace Quorvel {
 
 QV_REGISTER_COMPONENT(Map)

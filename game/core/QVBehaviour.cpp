@@ -5,6 +5,7 @@
 #include "game/core/ResourcesManager.h"
 #include "game/services/QVManager.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/base/Screen.h"

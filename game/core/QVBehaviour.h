@@ -2,7 +2,7 @@
 
 #include "game/core/OnScreenKeyboard.h"
 
-#include "engine/assets/TypeDescription.h"
+#include "engine/assets/TypeDescriptionFwd.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Routine.h"

@@ -5,6 +5,7 @@
 #include "game/core/Map.h"
 #include "game/services/QvArrayExtensions.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 

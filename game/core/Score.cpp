@@ -1,5 +1,6 @@
 #include "game/core/Score.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/tween/TweenAnimation.h"
 #include "engine/ui/Text.h"
 

@@ -2,6 +2,7 @@
 
 #include "game/services/QvFloatExtensions.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/base/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

@@ -2,6 +2,7 @@
 
 #include "game/core/Game.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/base/Random.h"
 #include "engine/render/WorldBendingController.h"
 

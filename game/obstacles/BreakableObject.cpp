@@ -6,6 +6,7 @@
 #include "game/services/SoundManager.h"
 #include "game/services/VibrationManager.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/base/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"

@@ -2,6 +2,7 @@
 
 #include "game/player/Character.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"

@@ -3,7 +3,7 @@
 #include "game/core/QVBehaviour.h"
 
 #include "engine/assets/Template.h"
-#include "engine/assets/TypeDescription.h"
+#include "engine/assets/TypeDescriptionFwd.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 

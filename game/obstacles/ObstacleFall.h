@@ -2,7 +2,7 @@
 
 #include "game/core/QVBehaviour.h"
 
-#include "engine/assets/TypeDescription.h"
+#include "engine/assets/TypeDescriptionFwd.h"
 #include "engine/scene/Routine.h"
 #include "engine/tween/Tween.h"
 

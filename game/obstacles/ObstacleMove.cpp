@@ -1,5 +1,6 @@
 #include "game/obstacles/ObstacleMove.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/base/Math.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"

@@ -1,5 +1,6 @@
 #include "game/obstacles/ObstacleRotate.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/base/Math.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/Tweens.h"

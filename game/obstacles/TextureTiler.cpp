@@ -1,5 +1,6 @@
 #include "game/obstacles/TextureTiler.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Transform.h"

@@ -4,7 +4,7 @@
 #include "game/powers/Power.h"
 
 #include "engine/assets/Template.h"
-#include "engine/assets/TypeDescription.h"
+#include "engine/assets/TypeDescriptionFwd.h"
 #include "engine/base/Color.h"
 #include "engine/scene/Ref.h"
 

@@ -5,6 +5,7 @@
 #include "game/services/QVManager.h"
 #include "game/services/SoundManager.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/physics/Collider.h"

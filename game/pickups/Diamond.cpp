@@ -7,6 +7,7 @@
 #include "game/services/SoundManager.h"
 #include "game/services/VibrationManager.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"

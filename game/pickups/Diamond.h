@@ -4,7 +4,7 @@
 
 #include "engine/assets/AssetRef.h"
 #include "engine/assets/Template.h"
-#include "engine/assets/TypeDescription.h"
+#include "engine/assets/TypeDescriptionFwd.h"
 
 #include <string>
 

@@ -3,6 +3,7 @@
 #include "game/core/Score.h"
 #include "game/obstacles/BreakableObject.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/ui/Text.h"
 
 #include <string>

@@ -4,6 +4,7 @@
 #include "game/services/QVManager.h"
 #include "game/services/SoundManager.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/scene/GameObject.h"
 #include "engine/base/Random.h"
 

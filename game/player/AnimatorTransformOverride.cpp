@@ -1,5 +1,7 @@
 #include "game/player/AnimatorTransformOverride.h"
 
+#include "engine/assets/TypeDescription.h"
+
 namespace Quorvel {
 
 QV_REGISTER_COMPONENT(AnimatorTransformOverride)

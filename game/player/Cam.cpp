@@ -4,6 +4,7 @@
 #include "game/player/LevelChest.h"
 
 #include "engine/anim/PositionConstraint.h"
+#include "engine/assets/TypeDescription.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/base/Time.h"
 #include "engine/scene/Transform.h"

@@ -14,6 +14,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/PositionConstraint.h"
 #include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeDescription.h"
 #include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
 #include "engine/base/Time.h"

@@ -1,5 +1,7 @@
 #include "game/player/GoldTrail.h"
 
+#include "engine/assets/TypeDescription.h"
+
 namespace Quorvel {
 
 QV_REGISTER_COMPONENT(GoldTrail)

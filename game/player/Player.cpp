@@ -10,6 +10,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/PositionConstraint.h"
 #include "engine/assets/Template.h"
+#include "engine/assets/TypeDescription.h"
 #include "engine/base/Log.h"
 #include "engine/base/Time.h"
 #include "engine/input/PanGestureRecognizer.h"

@@ -5,6 +5,7 @@
 #include "game/player/Cam.h"
 #include "game/player/Character.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/scene/Transform.h"
 
 namespace Quorvel {

@@ -5,6 +5,7 @@
 #include "game/services/VibrationManager.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/assets/TypeDescription.h"
 #include "engine/scene/Transform.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/Tweens.h"

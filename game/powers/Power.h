@@ -2,9 +2,8 @@
 
 #include "game/core/QVBehaviour.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeDescriptionFwd.h"
 #include "engine/assets/Template.h"
-#include "engine/assets/TypeDescription.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 #include "engine/tween/Tween.h"

@@ -6,6 +6,7 @@
 #include "game/services/SoundManager.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/assets/TypeDescription.h"
 #include "engine/base/Time.h"
 #include "engine/scene/Transform.h"
 

@@ -7,6 +7,7 @@
 #include "game/player/SuperTool.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/assets/TypeDescription.h"
 #include "engine/scene/Transform.h"
 #include "engine/render/Camera.h"
 

@@ -6,6 +6,7 @@
 #include "game/player/Character.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/assets/TypeDescription.h"
 #include "engine/scene/Transform.h"
 #include "engine/physics/Collider.h"
 
@@ -14,6 +15,9 @@ namespace Quorvel {
 using namespace Engine;
 
 QV_REGISTER_COMPONENT(TaurusPower)
+
+// No fields of its own.
+void TaurusPower::Describe(Engine::TypeDescription<TaurusPower>&) {}
 
 void TaurusPower::Use()
 {

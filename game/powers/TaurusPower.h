@@ -23,7 +23,7 @@ public:
     /// While in use, listening to the character's trigger contacts: a breakable object gets the head-butt.
     void CheckBreakableObject(Engine::Collider& other);
 
-    static void Describe(Engine::TypeDescription<TaurusPower>&) {}
+    static void Describe(Engine::TypeDescription<TaurusPower>& d);
 
 private:
     uint64_t _contactListener = 0;

@@ -9,6 +9,7 @@
 #include "game/services/SoundManager.h"
 #include "game/ui/MenuNavigation.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/scene/GameObject.h"
 #include "engine/base/Math.h"
 #include "engine/base/Time.h"

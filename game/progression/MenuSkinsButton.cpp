@@ -8,6 +8,7 @@
 #include "game/services/QVManager.h"
 #include "game/services/SoundManager.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"

@@ -3,7 +3,7 @@
 #include "game/ui/AMenu.h"
 
 #include "engine/assets/Template.h"
-#include "engine/assets/TypeDescription.h"
+#include "engine/assets/TypeDescriptionFwd.h"
 #include "engine/base/Color.h"
 #include "engine/scene/Ref.h"
 

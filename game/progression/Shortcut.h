@@ -2,7 +2,7 @@
 
 #include "game/core/QVBehaviour.h"
 
-#include "engine/assets/TypeDescription.h"
+#include "engine/assets/TypeDescriptionFwd.h"
 
 namespace Quorvel {
 
@@ -10,7 +10,7 @@ namespace Quorvel {
 class Shortcut final : public QVBehaviour {
     QV_COMPONENT(Shortcut, QVBehaviour)
 public:
-    static void Describe(Engine::TypeDescription<Shortcut>&) {}
+    static void Describe(Engine::TypeDescription<Shortcut>& d);
 };
 
 } // namespace Quorvel

@@ -3,6 +3,7 @@
 #include "game/core/ResourcesManager.h"
 
 #include "engine/assets/AssetRef.h"
+#include "engine/assets/TypeDescription.h"
 #include "engine/render/Texture.h"
 
 namespace Quorvel {

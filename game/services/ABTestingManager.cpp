@@ -3,6 +3,7 @@
 #include "game/services/QVConfig.h"
 #include "game/services/QVManager.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/base/Log.h"
 #include "engine/platform/os/PreferenceStore.h"
 #include "engine/base/Random.h"

@@ -8,6 +8,7 @@
 #include "game/services/QVManager.h"
 #include "game/services/RequestManager.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/base/Log.h"
 #include "engine/platform/os/PreferenceStore.h"
 #include "engine/base/Random.h"

@@ -2,6 +2,7 @@
 
 #include "game/services/QVManager.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/base/Assert.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"

@@ -6,6 +6,7 @@
 #include "game/services/QVManager.h"
 #include "game/services/ui/SwitchView.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/scene/GameObject.h"
 #include "engine/platform/os/Device.h"
 #include "engine/ui/Button.h"

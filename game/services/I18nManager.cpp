@@ -7,6 +7,7 @@
 #include "engine/assets/JsonDocument.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/TextAsset.h"
+#include "engine/assets/TypeDescription.h"
 #include "engine/base/Log.h"
 #include "engine/render/Texture.h"
 

@@ -3,6 +3,7 @@
 #include "game/services/AdsManager.h"
 #include "game/services/QVManager.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/base/Log.h"
 
 namespace Quorvel::GameUtils {

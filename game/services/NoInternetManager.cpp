@@ -2,6 +2,7 @@
 
 #include "game/services/QVManager.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/scene/GameObject.h"
 #include "engine/base/Time.h"
 #include "engine/platform/os/Device.h"

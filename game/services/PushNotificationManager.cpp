@@ -2,6 +2,8 @@
 
 #include "game/services/QVManager.h"
 
+#include "engine/assets/TypeDescription.h"
+
 namespace Quorvel::GameUtils {
 
 QV_REGISTER_COMPONENT(PushNotificationManager)

@@ -2,6 +2,7 @@
 
 #include "game/services/QVManager.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/platform/os/WallClock.h"
 
 namespace Quorvel::GameUtils {

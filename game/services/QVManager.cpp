@@ -1,6 +1,7 @@
 #include "game/services/QVManager.h"
 
 #include "engine/assets/Resources.h"
+#include "engine/assets/TypeDescription.h"
 #include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "engine/platform/os/PreferenceStore.h"

@@ -5,6 +5,7 @@
 #include "game/services/QVDataManager.h"
 #include "game/services/QVManager.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/base/Log.h"
 #include "engine/platform/os/PreferenceStore.h"
 #include "engine/platform/os/Device.h"

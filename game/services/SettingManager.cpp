@@ -10,6 +10,7 @@
 #include "game/services/VibrationManager.h"
 #include "game/services/ui/SwitchView.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"

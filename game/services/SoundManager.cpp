@@ -5,6 +5,7 @@
 #include "game/services/QVManager.h"
 #include "game/services/SoundResourcesManager.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/base/Assert.h"

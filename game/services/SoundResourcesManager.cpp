@@ -1,6 +1,7 @@
 #include "game/services/SoundResourcesManager.h"
 
 #include "engine/assets/Resources.h"
+#include "engine/assets/TypeDescription.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/base/Log.h"
 #include "engine/platform/os/FileSystem.h"

@@ -4,6 +4,7 @@
 #include "game/services/QVDataManager.h"
 #include "game/services/QVManager.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/audio/Haptics.h"
 #include "engine/base/Assert.h"
 #include "engine/base/Time.h"

@@ -1,5 +1,6 @@
 #include "game/ui/AMenu.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/scene/GameObject.h"
 
 namespace Quorvel {

@@ -5,6 +5,7 @@
 #include "game/ui/MenuHome.h"
 #include "game/ui/MenuNavigation.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 

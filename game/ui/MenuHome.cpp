@@ -8,6 +8,7 @@
 #include "game/services/SettingManager.h"
 #include "game/ui/MenuNavigation.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"

@@ -3,6 +3,7 @@
 #include "game/core/Game.h"
 #include "game/ui/MenuNavigation.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/ui/Button.h"
 
 namespace Quorvel {

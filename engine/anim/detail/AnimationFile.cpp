@@ -3,6 +3,8 @@
 #include "engine/assets/Resources.h"
 #include "engine/platform/os/FileSystem.h"
 
+#include <nlohmann/json.hpp>
+
 namespace Engine {
 
 namespace {

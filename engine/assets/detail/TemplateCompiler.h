@@ -3,7 +3,7 @@
 #include "engine/assets/TemplateTree.h"
 
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace Engine {

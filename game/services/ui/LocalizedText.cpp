@@ -3,6 +3,7 @@
 #include "game/services/I18nManager.h"
 #include "game/services/QVManager.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/ui/Text.h"
 
 namespace Quorvel::GameUtils {

@@ -1,5 +1,6 @@
 #include "game/services/ui/StackLayout.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/RectTransform.h"

@@ -1,5 +1,6 @@
 #include "game/services/ui/SwitchView.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/base/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"

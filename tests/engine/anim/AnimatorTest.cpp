@@ -3,6 +3,7 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
 #include "engine/assets/FieldReader.h"
+#include "engine/assets/TypeDescription.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Transform.h"

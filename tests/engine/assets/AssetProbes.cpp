@@ -1,5 +1,7 @@
 #include "AssetProbes.h"
 
+#include "engine/assets/TypeDescription.h"
+
 namespace AssetTest {
 
 using namespace Engine;

@@ -1,5 +1,6 @@
 #include "PhysicsTestKit.h"
 
+#include "engine/assets/FieldCodec.h"
 #include "engine/assets/FieldReader.h"
 #include "engine/base/Log.h"
 #include "engine/base/TypeInfo.h"

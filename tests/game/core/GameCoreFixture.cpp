@@ -1,5 +1,7 @@
 #include "GameCoreFixture.h"
 
+#include "engine/assets/TypeDescription.h"
+
 namespace GameCoreTesting {
 
 QV_REGISTER_COMPONENT(MenuProbe)

@@ -7,6 +7,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
+#include "engine/assets/TypeDescription.h"
 #include "engine/base/Screen.h"
 #include "engine/input/GestureSystem.h"
 #include "engine/physics/BoxCollider.h"

@@ -1,5 +1,6 @@
 #include "game/services/FrameworkPanelsFixture.h"
 
+#include "engine/assets/TypeDescription.h"
 #include "engine/base/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
