@@ -3,8 +3,7 @@
 // from the side and from the front, close up; and the power pickups stand in a row. The pictures are kept next
 // to the test program (animal-<Kind>-game.png, -side.png, -front.png and pickups.png) for a person to look at.
 // Skipped where no GL window opens.
-#include "support/Picture.h"
-#include "support/PictureWindow.h"
+#include "support/PictureTest.h"
 #include "game/services/FrameworkFixture.h"
 
 #include "game/core/Game.h"
@@ -44,16 +43,13 @@ using Engine::Vector3;
 constexpr int WIDTH = 540;
 constexpr int HEIGHT = 960;
 
-class AnimalPictureTest : public ServicesTesting::ServicesTest {
+class AnimalPictureTest : public PictureTest<WIDTH, HEIGHT, ServicesTesting::ServicesTest> {
 protected:
-    static void SetUpTestSuite() { screenWindow = std::make_unique<PictureWindow>(WIDTH, HEIGHT); }
-    static void TearDownTestSuite() { screenWindow.reset(); }
-
     void SetUp() override
     {
-        if (!screenWindow->Available())
-            GTEST_SKIP() << screenWindow->SkipReason();
-        screenWindow->Attach();
+        PictureTest::SetUp();
+        if (IsSkipped())
+            return;
         // The world only: the menus would cover the animals.
         Engine::RenderSystem::Instance().drawInterface = false;
         std::string error;
@@ -64,20 +60,11 @@ protected:
     void TearDown() override
     {
         Engine::Time::SetTimeScale(1.0f);
-        PictureWindow::Detach();
+        PictureTest::TearDown();
     }
 
     Character& Runner() { return *QVBehaviour::PLAYER->GetCurrentCharacter(); }
     Engine::Camera& Camera() { return *QVBehaviour::CAM->qvCamera; }
-
-    void Capture(const std::string& keepAs)
-    {
-        ASSERT_TRUE(picture.Capture());
-        ASSERT_EQ(picture.width, WIDTH);
-        ASSERT_EQ(picture.height, HEIGHT);
-        std::string error;
-        picture.WritePng(std::string(RUNNER_BINARY_DIR "/") + keepAs, error);
-    }
 
     /// Stops the world (a still: the rhino runs nowhere), takes the camera off the runner and puts it at `eye`,
     /// looking at `target`.
@@ -94,9 +81,6 @@ protected:
     }
 
     Rgb AtWorld(const Vector3& world) { return picture.At(Camera().WorldToScreenPoint(world)); }
-
-    static inline std::unique_ptr<PictureWindow> screenWindow;
-    Picture picture;
 };
 
 /// The pixel family an animal's hide shows in, lit or in shade.

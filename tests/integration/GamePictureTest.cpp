@@ -2,8 +2,7 @@
 // of the main scene, then a frame of the run after the play button was pressed through the input path, and the
 // skin shop opened from the home screen, and a breaker smashing a diamond wall. The pictures are kept next to the
 // test program (game-home.png, game-running.png, game-shop.png, game-wall.png). Skipped where no GL window opens.
-#include "support/Picture.h"
-#include "support/PictureWindow.h"
+#include "support/PictureTest.h"
 #include "game/services/FrameworkFixture.h"
 
 #include "game/core/Game.h"
@@ -19,9 +18,7 @@
 #include "engine/assets/SceneLoader.h"
 #include "engine/assets/Template.h"
 #include "engine/base/Math.h"
-#include "engine/base/Screen.h"
 #include "engine/input/Input.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -39,32 +36,7 @@ using namespace Quorvel;
 constexpr int WIDTH = 540;
 constexpr int HEIGHT = 1170;
 
-class GamePictureTest : public ServicesTesting::ServicesTest {
-protected:
-    static void SetUpTestSuite() { screenWindow = std::make_unique<PictureWindow>(WIDTH, HEIGHT); }
-    static void TearDownTestSuite() { screenWindow.reset(); }
-
-    void SetUp() override
-    {
-        if (!screenWindow->Available())
-            GTEST_SKIP() << screenWindow->SkipReason();
-        screenWindow->Attach();
-    }
-    void TearDown() override { PictureWindow::Detach(); }
-
-    void Capture(const char* keepAs)
-    {
-        ASSERT_TRUE(picture.Capture());
-        ASSERT_EQ(picture.width, WIDTH);
-        ASSERT_EQ(picture.height, HEIGHT);
-        std::string error;
-        picture.WritePng(std::string(RUNNER_BINARY_DIR "/") + keepAs, error);
-    }
-    Rgb At(Engine::Vector2 p) const { return picture.At(p); }
-
-    static inline std::unique_ptr<PictureWindow> screenWindow;
-    Picture picture;
-};
+class GamePictureTest : public PictureTest<WIDTH, HEIGHT, ServicesTesting::ServicesTest> {};
 
 } // namespace
 

@@ -9,7 +9,8 @@
 #include <string>
 
 /// A hidden window with a GL device for picture tests (Mesa's software renderer under Xvfb on CI). A suite opens
-/// one in SetUpTestSuite; where no window can be had, Available() is false and SkipReason() says why.
+/// one in SetUpTestSuite (PictureTest does); where no window can be had, Available() is false and SkipReason()
+/// says why.
 class PictureWindow {
 public:
     PictureWindow(int width, int height) : _width(width), _height(height)
@@ -45,6 +46,10 @@ public:
 
     bool Available() const { return _device != nullptr; }
     const std::string& SkipReason() const { return _skipReason; }
+    Engine::GlDevice& Device() { return *_device; }
+
+    /// Back to this context after a test drew on one of its own, the renderer left as it was.
+    void MakeCurrent() { _window->MakeCurrent(); }
 
     /// Makes this context current (a test may have opened windows of its own), sets the screen to the window's
     /// size and has the renderer draw the world and the interface here.

@@ -1,7 +1,6 @@
 // Pictures drawn on the machine's GL (Mesa's software renderer under Xvfb on CI) and read back.
 #include "engine/app/WindowLoop.h"
 #include "engine/base/Log.h"
-#include "engine/base/Screen.h"
 #include "engine/base/Time.h"
 #include "engine/scene/Transform.h"
 #include "engine/platform/os/FileSystem.h"
@@ -25,8 +24,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
-#include "support/Picture.h"
 #include "support/PictureStage.h"
+#include "support/PictureTest.h"
 #include "support/TestScene.h"
 
 #include <gtest/gtest.h>
@@ -47,50 +46,17 @@ std::shared_ptr<Material> Colour(const Color& c)
     return m;
 }
 
-class RenderPixelTest : public testing::Test {
+class RenderPixelTest : public PictureTest<WIDTH, HEIGHT> {
 protected:
-    static void SetUpTestSuite()
-    {
-        window = std::make_unique<GlfwWindow>();
-        WindowSettings settings;
-        settings.width = WIDTH;
-        settings.height = HEIGHT;
-        settings.visible = false;
-        settings.vsync = false;
-        std::string error;
-        if (!window->Open(settings, error)) {
-            skipReason = "no GL window could be opened (" + error + "); run under Xvfb to draw";
-            window.reset();
-            return;
-        }
-        device = std::make_unique<GlDevice>(ShaderDialect::Desktop330, 4);
-        if (!device->Initialize(error)) {
-            skipReason = "the GL context cannot draw: " + error;
-            device.reset();
-            window.reset();
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        RenderSystem::Instance().SetDevice(nullptr);
-        device.reset();
-        window.reset();
-    }
-
     void SetUp() override
     {
-        if (!device)
-            GTEST_SKIP() << skipReason;
-        window->MakeCurrent(); // a test may have opened windows of its own
-        scene = std::make_unique<TestScene>();
-        Screen::SetSize(WIDTH, HEIGHT);
-        RenderSystem::Instance().SetDevice(device.get());
-        RenderSystem::Instance().drawInterface = true;
+        scene = std::make_unique<TestScene>(); // first: a fresh engine puts the screen back to its default size
+        PictureTest::SetUp();
     }
     void TearDown() override
     {
         scene.reset();
-        RenderSystem::Instance().SetDevice(nullptr);
+        PictureTest::TearDown();
     }
 
     /// Camera behind and above the origin looking down the track, a sun, and a long grey floor.
@@ -116,24 +82,15 @@ protected:
     void Draw()
     {
         scene->Step();
-        ASSERT_TRUE(picture.Capture());
-        ASSERT_EQ(picture.width, WIDTH);
-        ASSERT_EQ(picture.height, HEIGHT);
+        Capture();
     }
 
-    Rgb At(int x, int y) const { return picture.At(x, y); }
-    Rgb At(const Vector3& screen) const { return picture.At(screen); }
     Rgb AtWorld(const Vector3& world) const { return picture.At(camera->WorldToScreenPoint(world)); }
 
     static bool IsMagenta(Rgb c) { return c.r > 120 && c.b > 120 && c.g * 2 < c.r && c.g * 2 < c.b; }
 
-    static inline std::unique_ptr<GlfwWindow> window;
-    static inline std::unique_ptr<GlDevice> device;
-    static inline std::string skipReason;
-
     std::unique_ptr<TestScene> scene;
     Camera* camera = nullptr;
-    Picture picture;
 };
 
 ::testing::AssertionResult Near(Rgb a, Rgb b, int tolerance)
@@ -474,7 +431,7 @@ TEST_F(RenderPixelTest, EveryShaderVariantBuildsOnDesktopAndOnOpenGlEs)
             }
         }
     };
-    buildAll(*device);
+    buildAll(window->Device());
 
     // The web build runs the same sources as OpenGL ES 3.0.
     GlfwWindow es;

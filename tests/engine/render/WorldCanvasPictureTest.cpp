@@ -1,9 +1,8 @@
 // Boards of interface placed in the world, drawn on the machine's GL (Mesa's software renderer under Xvfb) and
 // read back. The first picture is kept next to the test program (world-canvas.png). Skipped where no GL
 // window opens.
-#include "support/Picture.h"
 #include "support/PictureStage.h"
-#include "support/PictureWindow.h"
+#include "support/PictureTest.h"
 #include "support/TestScene.h"
 
 #include "engine/scene/Transform.h"
@@ -33,17 +32,14 @@ constexpr int HEIGHT = 585;
 
 bool IsWhite(Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }
 
-class WorldCanvasPictureTest : public testing::Test {
+class WorldCanvasPictureTest : public PictureTest<WIDTH, HEIGHT> {
 protected:
-    static void SetUpTestSuite() { window = std::make_unique<PictureWindow>(WIDTH, HEIGHT); }
-    static void TearDownTestSuite() { window.reset(); }
-
     void SetUp() override
     {
-        if (!window->Available())
-            GTEST_SKIP() << window->SkipReason();
-        scene = std::make_unique<TestScene>();
-        window->Attach();
+        scene = std::make_unique<TestScene>(); // first: a fresh engine puts the screen back to its default size
+        PictureTest::SetUp();
+        if (IsSkipped())
+            return;
         // Behind and above the origin looking down the track, a sun, and a long grey floor.
         GameObject* cam = scene->Create("Camera");
         cam->GetTransform().SetPosition({0, 3, -6});
@@ -56,7 +52,7 @@ protected:
     void TearDown() override
     {
         scene.reset();
-        PictureWindow::Detach();
+        PictureTest::TearDown();
     }
 
     MeshRenderer& Box(const Vector3& position, const Vector3& scale, const Color& color)
@@ -85,19 +81,13 @@ protected:
     void Draw()
     {
         scene->Step();
-        ASSERT_TRUE(picture.Capture());
-        ASSERT_EQ(picture.width, WIDTH);
-        ASSERT_EQ(picture.height, HEIGHT);
+        Capture();
     }
 
-    Rgb At(int x, int y) const { return picture.At(x, y); }
-    Rgb At(const Vector3& screen) const { return picture.At(screen); }
     Rgb AtWorld(const Vector3& world) const { return picture.At(camera->WorldToScreenPoint(world)); }
 
-    static inline std::unique_ptr<PictureWindow> window;
     std::unique_ptr<TestScene> scene;
     Camera* camera = nullptr;
-    Picture picture;
 };
 
 } // namespace

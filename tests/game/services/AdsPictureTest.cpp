@@ -1,9 +1,8 @@
 // The house ads drawn on the machine's GL (Mesa's software renderer under Xvfb) over a small stand-in of the
 // game, read back, and kept as pictures next to the test program for looking at: ads-interstitial.png,
 // ads-rewarded.png and ads-banner.png. Skipped where no GL window can be opened.
-#include "support/Picture.h"
 #include "support/PictureStage.h"
-#include "support/PictureWindow.h"
+#include "support/PictureTest.h"
 #include "support/TestScene.h"
 
 #include "game/services/sdk/HouseAdBannerView.h"
@@ -13,9 +12,6 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
-#include "engine/base/Screen.h"
-#include "engine/render/Screenshot.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 
@@ -35,16 +31,13 @@ constexpr int WIDTH = 540; // a 9:19.5 phone at half its pixels: quick on a soft
 constexpr int HEIGHT = 1170;
 const std::string KEY(86, 'k');
 
-class AdsPictureTest : public ::testing::Test {
+class AdsPictureTest : public PictureTest<WIDTH, HEIGHT> {
 protected:
-    static void SetUpTestSuite() { screenWindow = std::make_unique<PictureWindow>(WIDTH, HEIGHT); }
-    static void TearDownTestSuite() { screenWindow.reset(); }
-
     void SetUp() override
     {
-        if (!screenWindow->Available())
-            GTEST_SKIP() << screenWindow->SkipReason();
-        screenWindow->Attach();
+        PictureTest::SetUp();
+        if (IsSkipped())
+            return;
         BuildPictureStage(scene);
         HouseAdSdk::Settings settings;
         settings.initializeSeconds = 0.0f;
@@ -56,20 +49,14 @@ protected:
         scene.StepFrames(2);
         ASSERT_TRUE(Sdk().IsInitialized());
     }
-    void TearDown() override { PictureWindow::Detach(); }
 
     static HouseAdSdk& Sdk() { return HouseAdSdk::Instance(); }
 
-    void Draw(const std::string& picture)
+    void Draw(const std::string& keepAs)
     {
         scene.Step();
-        ASSERT_TRUE(_picture.Capture());
-        ASSERT_EQ(_picture.width, WIDTH);
-        ASSERT_EQ(_picture.height, HEIGHT);
-        std::string error;
-        EXPECT_TRUE(Engine::Screenshot::Write(std::string(RUNNER_BINARY_DIR) + "/" + picture, error)) << error;
+        Capture(keepAs);
     }
-    Rgb At(Vector2 point) const { return _picture.At(point); }
     static Engine::UIRect RectOf(const Engine::Component& root, const std::string& objectName)
     {
         for (const Engine::RectTransform* rect : root.GetGameObject().GetComponentsInChildren<Engine::RectTransform>(true))
@@ -81,10 +68,6 @@ protected:
 
     Engine::LogCapture log;
     TestScene scene;
-
-private:
-    static inline std::unique_ptr<PictureWindow> screenWindow;
-    Picture _picture;
 };
 
 TEST_F(AdsPictureTest, AnInterstitialIsABrightCardOverTheDimmedGame)

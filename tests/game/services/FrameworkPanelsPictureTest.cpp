@@ -2,16 +2,12 @@
 // stand-in of the game, read back, and kept as pictures next to the test program for looking at:
 // framework-settings.png, framework-settings-languages.png, framework-consent.png, framework-rate.png and
 // framework-nointernet.png. Skipped where no GL window can be opened.
-#include "support/Picture.h"
 #include "support/PictureStage.h"
-#include "support/PictureWindow.h"
+#include "support/PictureTest.h"
 #include "game/services/FrameworkPanelsFixture.h"
 
 #include "game/services/ui/SwitchView.h"
 
-#include "engine/base/Screen.h"
-#include "engine/render/Screenshot.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/ui/Image.h"
 
 #include <gtest/gtest.h>
@@ -29,19 +25,8 @@ namespace {
 constexpr int WIDTH = 540; // a 9:19.5 phone at half its pixels: quick on a software renderer, still readable
 constexpr int HEIGHT = 1170;
 
-class FrameworkPanelsPictureTest : public ServicesTesting::ServicesTest {
+class FrameworkPanelsPictureTest : public PictureTest<WIDTH, HEIGHT, ServicesTesting::ServicesTest> {
 protected:
-    static void SetUpTestSuite() { screenWindow = std::make_unique<PictureWindow>(WIDTH, HEIGHT); }
-    static void TearDownTestSuite() { screenWindow.reset(); }
-
-    void SetUp() override
-    {
-        if (!screenWindow->Available())
-            GTEST_SKIP() << screenWindow->SkipReason();
-        screenWindow->Attach();
-    }
-    void TearDown() override { PictureWindow::Detach(); }
-
     /// A bit of the game behind the panels, with one more block near the camera.
     void BuildStage()
     {
@@ -58,27 +43,18 @@ protected:
     }
 
     /// Lets switches settle (they slide in real time), draws, and keeps the picture.
-    void Draw(const std::string& picture)
+    void Draw(const std::string& keepAs)
     {
         scene.StepSeconds(0.3);
-        ASSERT_TRUE(_picture.Capture());
-        ASSERT_EQ(_picture.width, WIDTH);
-        ASSERT_EQ(_picture.height, HEIGHT);
-        std::string error;
-        EXPECT_TRUE(Engine::Screenshot::Write(std::string(RUNNER_BINARY_DIR) + "/" + picture, error)) << error;
+        Capture(keepAs);
     }
 
-    Rgb At(Vector2 point) const { return _picture.At(point); }
     /// A point of a button's own image, away from its icon, label and switch: just inside its right end.
     Rgb PlainPartOf(const Engine::Button& button) const
     {
         const Engine::UIRect rect = button.GetComponent<Engine::RectTransform>()->ScreenRect(Vector2(WIDTH, HEIGHT));
         return At({rect.max.x - rect.Height() * 0.15f, rect.Center().y});
     }
-
-    static inline std::unique_ptr<PictureWindow> screenWindow;
-
-    Picture _picture;
 };
 
 TEST_F(FrameworkPanelsPictureTest, SettingsPanelShowsOnTogglesWhiteAndOffTogglesGrey)
