@@ -1,4 +1,5 @@
 #include "support/LoopbackHttpServer.h"
+#include "support/LoopbackWait.h"
 #include "support/TestScene.h"
 
 #include "engine/platform/os/WebRequest.h"
@@ -6,20 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 using namespace Engine;
 
 namespace {
 
-/// Steps frames until the request is done; frames never wait for the network, so this spins.
+/// Steps frames until the request is done, at most `maxFrames` of them.
 bool StepUntilDone(TestScene& scene, const std::shared_ptr<WebRequest>& request, int maxFrames = 2000)
 {
-    for (int i = 0; i < maxFrames && !request->IsDone(); ++i) {
-        scene.Step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return request->IsDone();
+    return WaitForLoopback([&] { return request->IsDone(); }, [&] { scene.Step(); }, {std::chrono::minutes(1), maxFrames});
 }
 
 } // namespace

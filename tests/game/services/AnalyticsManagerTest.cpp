@@ -1,5 +1,6 @@
 #include "game/services/FrameworkFixture.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/LoopbackWait.h"
 
 #include "game/services/AnalyticsManager.h"
 #include "game/services/AnalyticsQueue.h"
@@ -12,13 +13,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <chrono>
 #include <functional>
 #include <mutex>
 #include <regex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace Quorvel::GameUtils;
@@ -164,17 +163,10 @@ protected:
         scene.Step();
     }
 
-    /// Steps frames, giving the loopback server a moment between them, until `done` holds (false after 10 s).
+    /// Steps frames until `done` holds (false after 10 s).
     bool StepUntil(const std::function<bool()>& done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            scene.Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        return WaitForLoopback(done, [this] { scene.Step(); });
     }
     /// No session on its way and no answer waiting to be handed out.
     bool Settled() const { return !analytics->IsSending() && requests->PendingCount() == 0; }

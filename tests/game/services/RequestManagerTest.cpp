@@ -1,5 +1,6 @@
 #include "game/services/FrameworkFixture.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/LoopbackWait.h"
 
 #include "game/services/RequestManager.h"
 
@@ -8,11 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace Quorvel::GameUtils;
@@ -36,17 +35,10 @@ protected:
         scene.Step();
     }
 
-    /// Steps frames, giving the loopback server a moment between them, until `done` holds (false after 10 s).
+    /// Steps frames until `done` holds (false after 10 s).
     bool StepUntil(const std::function<bool()>& done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            scene.Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        return WaitForLoopback(done, [this] { scene.Step(); });
     }
 
     /// Records what a callback got.
@@ -195,11 +187,7 @@ TEST_F(RequestManagerTest, OneFinishedRequestIsHandedOutPerFrameInSendingOrder)
             order.push_back(response.value_or("none"));
         });
     // Let every transfer finish without running a frame, so all three are done before the next one.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (Engine::WebRequest::InFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
-        Engine::WebRequest::PollAll();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    WaitForLoopback([] { return Engine::WebRequest::InFlight() == 0; }, [] { Engine::WebRequest::PollAll(); });
     ASSERT_EQ(Engine::WebRequest::InFlight(), 0u);
     EXPECT_TRUE(order.empty());
     scene.Step();
