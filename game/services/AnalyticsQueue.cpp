@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstddef>
 
 namespace Quorvel::GameUtils {
 
@@ -76,11 +77,18 @@ bool AnalyticsQueue::Clear()
 
 void AnalyticsQueue::DropOverflow()
 {
-    while (_entries.size() > _capacity) {
+    if (_entries.size() <= _capacity)
+        return;
+    // One line per trim, not per session: a file written with a far larger bound would otherwise flood the log.
+    const size_t dropped = _entries.size() - _capacity;
+    if (dropped == 1)
         Engine::Log::Warning("[ANALYTICS] session queue full (" + std::to_string(_capacity) +
                              " sessions): dropped the oldest unsent session " + _entries.front().key);
-        _entries.erase(_entries.begin());
-    }
+    else
+        Engine::Log::Warning("[ANALYTICS] session queue full (" + std::to_string(_capacity) + " sessions): dropped the " +
+                             std::to_string(dropped) + " oldest unsent sessions, " + _entries.front().key + " to " +
+                             _entries[dropped - 1].key);
+    _entries.erase(_entries.begin(), _entries.begin() + static_cast<std::ptrdiff_t>(dropped));
 }
 
 bool AnalyticsQueue::Write()

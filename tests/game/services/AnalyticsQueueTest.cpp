@@ -85,6 +85,31 @@ TEST_F(AnalyticsQueueTest, PastItsCapacityTheOldestRecordsAreDroppedAndLogged)
     EXPECT_EQ(AnalyticsQueue::DEFAULT_CAPACITY, 50u);
 }
 
+TEST_F(AnalyticsQueueTest, CuttingALargeFileDownLogsOneLineWithTheCount)
+{
+    ASSERT_FALSE(folder.empty());
+    // 10,000 unsent sessions, as a long offline run or an older build with a larger bound leaves them.
+    std::string text = "{\"format\": 1, \"sessions\": [";
+    for (int i = 1; i <= 10000; ++i)
+        text += (i > 1 ? ", " : "") + std::string("{\"key\": \"s") + std::to_string(i) + "\", \"body\": \"{}\"}";
+    text += "]}\n";
+    ASSERT_TRUE(Engine::FileSystem::WriteFileAtomic(File(), text));
+
+    AnalyticsQueue queue(folder);
+    ASSERT_EQ(queue.Entries().size(), AnalyticsQueue::DEFAULT_CAPACITY);
+    EXPECT_EQ(queue.Front().key, "s9951");
+    EXPECT_EQ(queue.Entries().back().key, "s10000");
+    EXPECT_EQ(log.Count("[ANALYTICS] session queue full"), 1) << log.TextOf(Engine::LogLevel::Warning);
+    EXPECT_TRUE(log.Contains("dropped the 9950 oldest unsent sessions, s1 to s9950"))
+        << log.TextOf(Engine::LogLevel::Warning);
+
+    // The next push past the bound drops one, in one line of its own.
+    log.Clear();
+    EXPECT_TRUE(queue.Push("s10001", "{}"));
+    EXPECT_EQ(log.Count("[ANALYTICS] session queue full"), 1);
+    EXPECT_TRUE(log.Contains("dropped the oldest unsent session s9951"));
+}
+
 TEST_F(AnalyticsQueueTest, DamagedFileIsMovedAsideUntouchedAndTheQueueStartsEmpty)
 {
     struct Case {
