@@ -17,9 +17,40 @@ void RecordingAudioBackend::Start(VoiceId id, const std::shared_ptr<const AudioC
     sound.oneShot = oneShot;
     sound.frame = Time::FrameCount();
     sound.gameTime = Time::GameTime();
+    ++_totalSounds;
+    ++_playCounts[sound.clip];
     _index[id] = _sounds.size();
     _sounds.push_back(std::move(sound));
     AddEvent(EventKind::Start, _sounds.back());
+    DropOldSounds();
+}
+
+void RecordingAudioBackend::DropOldSounds()
+{
+    // Trimmed in batches once twice the window is reached, so each start costs O(1) on average. Older sounds
+    // still playing or paused stay: later updates, stops and ActiveCount need them.
+    if (_sounds.size() < 2 * _keep)
+        return;
+    const std::size_t firstKept = _sounds.size() - _keep;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < _sounds.size(); ++i) {
+        const bool active = _sounds[i].state == VoiceState::Playing || _sounds[i].state == VoiceState::Paused;
+        if (i < firstKept && !active)
+            continue;
+        if (next != i)
+            _sounds[next] = std::move(_sounds[i]);
+        ++next;
+    }
+    _sounds.resize(next);
+    _index.clear();
+    for (std::size_t i = 0; i < _sounds.size(); ++i)
+        _index[_sounds[i].voice] = i;
+}
+
+std::uint64_t RecordingAudioBackend::PlayCount(const std::string& clip) const
+{
+    auto it = _playCounts.find(clip);
+    return it == _playCounts.end() ? 0 : it->second;
 }
 
 void RecordingAudioBackend::Update(VoiceId id, const VoiceParams& params)
@@ -106,6 +137,9 @@ std::size_t RecordingAudioBackend::ActiveCount() const
 
 void RecordingAudioBackend::AddEvent(EventKind kind, const RecordedSound& sound)
 {
+    ++_totalEvents;
+    if (_events.size() >= 2 * _keep)
+        _events.erase(_events.begin(), _events.end() - static_cast<std::ptrdiff_t>(_keep - 1));
     _events.push_back({kind, sound.voice, sound.clip, Time::FrameCount()});
 }
 
@@ -114,6 +148,9 @@ void RecordingAudioBackend::Clear()
     _sounds.clear();
     _events.clear();
     _index.clear();
+    _totalSounds = 0;
+    _totalEvents = 0;
+    _playCounts.clear();
     _listenerPosition = Vector3(0.0f);
     _listenerRotation = Math::Identity();
     _outputPaused = false;

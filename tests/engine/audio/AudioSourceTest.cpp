@@ -86,6 +86,57 @@ protected:
     RecordingAudioBackend* recorder = nullptr;
 };
 
+TEST(RecordingAudioBackendTest, ALongRunKeepsTheLatestSoundsAndThoseStillPlayingAndCountsThemAll)
+{
+    RecordingAudioBackend recorder(8);
+    const auto music = Clip("music", 10.0f);
+    const auto hit = Clip("hit", 0.1f);
+    const auto coin = Clip("coin", 0.1f);
+    VoiceParams params;
+    recorder.Start(1, music, params, 0.0f, false); // plays through the whole run
+    recorder.Start(2, music, params, 0.0f, false);
+    recorder.Pause(2);                             // paused through the whole run
+    VoiceId voice = 10;
+    for (int i = 0; i < 5000; ++i) {
+        recorder.Start(voice, i % 2 ? coin : hit, params, 0.0f, true);
+        if (i % 3 == 0)
+            recorder.Stop(voice);
+        else
+            recorder.Finish(voice);
+        ++voice;
+    }
+    EXPECT_EQ(recorder.TotalSounds(), 5002u);
+    EXPECT_EQ(recorder.PlayCount("music"), 2u);
+    EXPECT_EQ(recorder.PlayCount("hit"), 2500u);
+    EXPECT_EQ(recorder.PlayCount("coin"), 2500u);
+    EXPECT_EQ(recorder.PlayCount("none"), 0u);
+    EXPECT_EQ(recorder.TotalEvents(), 2u + 1u + 5000u + 1667u); // starts, the pause, the stops
+
+    // Bounded: the latest sounds, in order, and the two older ones that still play or wait.
+    const auto& sounds = recorder.Sounds();
+    ASSERT_GE(sounds.size(), 2u + 8u);
+    EXPECT_LT(sounds.size(), 2u + 16u);
+    EXPECT_LT(recorder.Events().size(), 16u);
+    EXPECT_EQ(sounds.back().voice, voice - 1);
+    EXPECT_EQ(sounds[sounds.size() - 8].voice, voice - 8);
+    EXPECT_EQ(recorder.ClipNames().back(), "coin");
+    EXPECT_EQ(recorder.ActiveCount(), 2u);
+    ASSERT_NE(recorder.FindVoice(1), nullptr);
+    EXPECT_EQ(recorder.FindVoice(1)->state, State::Playing);
+    EXPECT_EQ(recorder.FindVoice(10), nullptr); // long gone
+    recorder.Resume(2);
+    recorder.Stop(1);
+    EXPECT_EQ(recorder.FindVoice(1)->state, State::Stopped);
+    EXPECT_EQ(recorder.FindVoice(2)->state, State::Playing);
+    EXPECT_EQ(recorder.Events().back().kind, Kind::Stop);
+    EXPECT_EQ(recorder.Events().back().voice, 1u);
+
+    recorder.Clear();
+    EXPECT_EQ(recorder.TotalSounds(), 0u);
+    EXPECT_EQ(recorder.PlayCount("hit"), 0u);
+    EXPECT_TRUE(recorder.Sounds().empty());
+}
+
 TEST_F(AudioSourceTest, RecorderKeepsEverySoundStartedWithItsSettingsAndTheStopsAndPausesInOrder)
 {
     Listener(Vector3(0.0f));

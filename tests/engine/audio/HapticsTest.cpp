@@ -56,4 +56,23 @@ TEST_F(HapticsTest, ADeviceWithoutHapticsFeelsNothing)
     EXPECT_EQ(haptics.Recorder()->Strengths(), std::vector<HapticStrength>{HapticStrength::Medium});
 }
 
+TEST_F(HapticsTest, ALongRunKeepsTheLatestImpactsAndCountsThemAll)
+{
+    RecordingHapticsBackend recorder(true, 4);
+    const HapticStrength cycle[] = {HapticStrength::Light, HapticStrength::Medium, HapticStrength::Heavy};
+    for (int i = 0; i < 1000; ++i)
+        recorder.Impact(cycle[i % 3]);
+    EXPECT_EQ(recorder.TotalImpacts(), 1000u);
+    ASSERT_GE(recorder.Impacts().size(), 4u);
+    EXPECT_LT(recorder.Impacts().size(), 8u);
+    // The window ends with the latest impacts, in order: 996..999 are Light, Medium, Heavy, Light.
+    const std::vector<HapticStrength> strengths = recorder.Strengths();
+    EXPECT_EQ(std::vector<HapticStrength>(strengths.end() - 4, strengths.end()),
+              (std::vector<HapticStrength>{HapticStrength::Light, HapticStrength::Medium, HapticStrength::Heavy,
+                                           HapticStrength::Light}));
+    recorder.Clear();
+    EXPECT_EQ(recorder.TotalImpacts(), 0u);
+    EXPECT_TRUE(recorder.Impacts().empty());
+}
+
 } // namespace
