@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -29,12 +30,17 @@ public:
 
     /// Binds the store to `folder/fileName` (the folder is created) and loads it. Pending changes of a
     /// previously opened file are saved first; entries in memory are then replaced by the file's.
-    /// A missing file is an empty store. A damaged or unreadable file is moved aside (never
-    /// overwritten), logged with both paths, and the store starts empty. False when the folder cannot
-    /// be made or a damaged file cannot be moved aside: the store then stays in memory only.
+    /// A missing file is an empty store. A file with damaged entries (unknown tag, value out of range
+    /// or of the wrong type, duplicate name, unknown top-level key, cut-off tail) is salvaged: each bad
+    /// entry is logged by name and skipped, the original bytes are kept as `<file>.damaged-<n>`, and
+    /// only then is the file replaced atomically by the entries that could be read. A file with nothing
+    /// to salvage, of another format, larger than 8 MiB or not a regular file (never read then) is
+    /// moved aside whole, logged with both paths, and the store starts empty. False when the folder
+    /// cannot be made or a damaged file cannot be kept: the store then stays in memory only.
     [[nodiscard]] bool Open(const std::string& folder, const std::string& fileName = "prefs.json");
 
-    /// The stored value, or `def` when the name is absent or holds another type (the entry is kept).
+    /// The stored value, or `def` when the name is absent or holds another type (the entry is kept,
+    /// and the mismatch is logged once per name).
     std::int32_t GetInt(std::string_view name, std::int32_t def = 0) const;
     float GetFloat(std::string_view name, float def = 0.f) const;
     std::string GetString(std::string_view name, const std::string& def = "") const;
@@ -69,6 +75,7 @@ private:
 
     void Set(std::string_view name, Value value);
     [[nodiscard]] bool Write();
+    void LogTypeMismatch(const std::string& name, const char* expected, const Value& found) const;
 
     std::map<std::string, Value, std::less<>> _entries;
     std::string _folder;
@@ -76,6 +83,7 @@ private:
     bool _dirty = false;
     int _failedWrites = 0;       // in a row, reset by a successful write
     int _flushesToSkip = 0;      // FlushIfDirty calls left before the next retry
+    mutable std::set<std::string, std::less<>> _mismatchLogged;
 };
 
 } // namespace Engine

@@ -96,6 +96,7 @@ TEST(PreferenceStore, ReadingAnotherTypeReturnsTheDefaultAndKeepsTheEntry)
     enum class Kind { Int, Float, String };
     for (Kind stored : {Kind::Int, Kind::Float, Kind::String}) {
         SCOPED_TRACE(static_cast<int>(stored));
+        LogCapture log;
         PreferenceStore store;
         switch (stored) {
         case Kind::Int: store.SetInt("K", 5); break;
@@ -111,6 +112,8 @@ TEST(PreferenceStore, ReadingAnotherTypeReturnsTheDefaultAndKeepsTheEntry)
         if (stored != Kind::String) {
             EXPECT_EQ(store.GetString("K", "dflt"), "dflt");
         }
+        // Said once, with the key and both types, however often the game reads it.
+        EXPECT_EQ(log.Count("entry \"K\" was read as"), 1) << log.TextOf(LogLevel::Warning);
         // The mismatched reads neither removed nor changed the entry.
         EXPECT_TRUE(store.HasKey("K"));
         switch (stored) {
@@ -372,6 +375,7 @@ struct DamagedCase {
 
 class PreferenceStoreDamagedFile : public testing::TestWithParam<DamagedCase> {};
 
+// Files with nothing to salvage; files with readable entries are in PreferenceStoreSalvage below.
 TEST_P(PreferenceStoreDamagedFile, IsSetAsideLoggedAndTheStoreStartsEmpty)
 {
     TempFolder folder{"prefs-test"};
@@ -383,7 +387,7 @@ TEST_P(PreferenceStoreDamagedFile, IsSetAsideLoggedAndTheStoreStartsEmpty)
     PreferenceStore store;
     ASSERT_TRUE(store.Open(folder.Path()));
     EXPECT_EQ(store.Count(), 0u);
-    EXPECT_EQ(store.GetInt("A", -1), -1); // nothing of a half-good file is taken in
+    EXPECT_EQ(store.GetInt("A", -1), -1);
     EXPECT_FALSE(store.IsDirty());
     EXPECT_TRUE(HasErrorNaming(log, file, aside)) << (log.Lines().empty() ? "" : log.Lines()[0].text);
     EXPECT_FALSE(fs::exists(file));
@@ -403,7 +407,7 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, PreferenceStoreDamagedFile,
     testing::Values(
         DamagedCase{"Empty", ""},
-        DamagedCase{"Truncated", R"({"format":1,"entries":{"A":{"int":3},"SPE)"},
+        DamagedCase{"Truncated", R"({"format":1,"entries":{"A":{"int":3)"},
         DamagedCase{"Garbage", std::string("\x00\x01 binary \xff junk", 17)},
         DamagedCase{"TrailingGarbage", R"({"format":1,"entries":{}} extra)"},
         DamagedCase{"InvalidUtf8", "{\"format\":1,\"entries\":{\"A\":{\"string\":\"\xff\"}}}"},
@@ -429,8 +433,129 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"StringAsNumber", R"({"format":1,"entries":{"A":{"string":5}}})"},
         DamagedCase{"FloatBitsTooShort", R"({"format":1,"entries":{"A":{"floatBits":"7fc0"}}})"},
         DamagedCase{"StringBytesNotHex", R"({"format":1,"entries":{"A":{"stringBytes":"zz"}}})"},
-        DamagedCase{"OneBadEntryAmongGoodOnes", R"({"format":1,"entries":{"A":{"int":1},"B":{"int":"x"}}})"}),
+        DamagedCase{"FormatBeyond32Bits", R"({"format":4294967297,"entries":{"A":{"int":1}}})"},
+        DamagedCase{"FormatWithFraction", R"({"format":1.0,"entries":{"A":{"int":1}}})"}),
     [](const testing::TestParamInfo<DamagedCase>& testInfo) { return std::string(testInfo.param.name); });
+
+// A save of ours with one kind of damage. The player's progress (the game's real keys) must come
+// through every damage that leaves entries readable.
+struct SalvageCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> logged;  // all in one error line, with the file's path
+    bool salvaged;                    // false: nothing may be taken in (another format)
+};
+
+std::string Progress(const std::string& badEntry, const std::string& topLevelExtra = "", const std::string& format = "1")
+{
+    return R"({"entries":{"CHARACTER1":{"string":"Penguin"},"CHARACTERPenguin1":{"int":1},"COINS1":{"int":147},)" +
+           badEntry + R"("LEVEL1":{"int":4}},)" + topLevelExtra + R"("format":)" + format + "}";
+}
+
+class PreferenceStoreSalvage : public testing::TestWithParam<SalvageCase> {};
+
+TEST_P(PreferenceStoreSalvage, KeepsEveryReadableEntryAndTheDamagedOriginal)
+{
+    const SalvageCase& param = GetParam();
+    TempFolder folder{"prefs-test"};
+    const std::string file = folder.File("prefs.json");
+    const std::string aside = file + ".damaged-1";
+    WriteBytes(file, param.bytes);
+
+    LogCapture log;
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(folder.Path()));
+    bool named = false;
+    for (const auto& line : log.Lines()) {
+        bool all = line.level == LogLevel::Error && line.text.find(file) != std::string::npos;
+        for (const std::string& part : param.logged)
+            all = all && line.text.find(part) != std::string::npos;
+        named = named || all;
+    }
+    EXPECT_TRUE(named) << log.TextOf(LogLevel::Error);
+    ASSERT_TRUE(fs::exists(aside));
+    EXPECT_EQ(ReadBytes(aside), param.bytes);
+    EXPECT_FALSE(store.HasKey("BAD"));
+
+    if (!param.salvaged) {
+        EXPECT_EQ(store.Count(), 0u);
+        EXPECT_FALSE(fs::exists(file));
+        return;
+    }
+    EXPECT_EQ(store.Count(), 4u);
+    EXPECT_EQ(store.GetInt("COINS1"), 147);
+    EXPECT_EQ(store.GetInt("LEVEL1"), 4);
+    EXPECT_EQ(store.GetInt("CHARACTERPenguin1"), 1);
+    EXPECT_EQ(store.GetString("CHARACTER1"), "Penguin");
+    // The salvaged state is already on disk, whole, in place of the damaged file.
+    EXPECT_FALSE(store.IsDirty());
+    {
+        LogCapture clean;
+        PreferenceStore reloaded;
+        ASSERT_TRUE(reloaded.Open(folder.Path()));
+        EXPECT_EQ(reloaded.Count(), 4u);
+        EXPECT_EQ(reloaded.GetInt("COINS1"), 147);
+        EXPECT_EQ(clean.TextOf(LogLevel::Error), "");
+    }
+    // A later save writes the salvaged state with the change, and leaves the kept original alone.
+    store.SetInt("COINS1", 150);
+    ASSERT_TRUE(store.Save());
+    PreferenceStore later;
+    ASSERT_TRUE(later.Open(folder.Path()));
+    EXPECT_EQ(later.GetInt("COINS1"), 150);
+    EXPECT_EQ(later.GetInt("LEVEL1"), 4);
+    EXPECT_EQ(later.GetInt("CHARACTERPenguin1"), 1);
+    EXPECT_EQ(later.GetString("CHARACTER1"), "Penguin");
+    EXPECT_EQ(ReadBytes(aside), param.bytes);
+    EXPECT_FALSE(fs::exists(file + ".damaged-2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PreferenceStoreSalvage,
+    testing::Values(
+        SalvageCase{"UnknownTag", Progress(R"("BAD":{"bool":true},)"), {"\"BAD\"", "unknown type tag \"bool\""}, true},
+        SalvageCase{"OversizedNumber", Progress(R"("BAD":{"int":99999999999999999999},)"), {"\"BAD\"", "out of 32-bit range"}, true},
+        SalvageCase{"ExtraTopLevelKey", Progress("", R"("extra":{"BAD":{"int":1}},)"), {"top-level key \"extra\""}, true},
+        SalvageCase{"TruncatedTail",
+                    R"({"entries":{"CHARACTER1":{"string":"Penguin"},"CHARACTERPenguin1":{"int":1},"COINS1":{"int":147},)"
+                    R"("LEVEL1":{"int":4},"BAD":{"in)",
+                    {"breaks off"}, true},
+        SalvageCase{"WrongType", Progress(R"("BAD":{"int":"3"},)"), {"\"BAD\"", "expects a whole number", "found a string"}, true},
+        SalvageCase{"DuplicateKey", Progress(R"("COINS1":{"int":0},)"), {"duplicate entry \"COINS1\"", "kept the first"}, true},
+        SalvageCase{"BadFormatNumber", Progress("", "", "4294967297"), {"format 4294967297"}, false}),
+    [](const testing::TestParamInfo<SalvageCase>& testInfo) { return std::string(testInfo.param.name); });
+
+// Neither is read at all: an endless device would hang the start and fill memory.
+TEST(PreferenceStore, RefusesAFileThatIsNotRegularOrTooBig)
+{
+    struct Refused {
+        const char* name;
+        void (*make)(const std::string& file);
+        const char* reason;
+    };
+    const Refused cases[] = {
+        {"link to /dev/zero", [](const std::string& file) { fs::create_symlink("/dev/zero", file); }, "not a regular file"},
+        {"oversized", [](const std::string& file) { WriteBytes(file, R"({"entries":{},"format":1})" + std::string(8u << 20, ' ')); },
+         "more than"},
+    };
+    for (const Refused& refused : cases) {
+        SCOPED_TRACE(refused.name);
+        TempFolder folder{"prefs-test"};
+        const std::string file = folder.File("prefs.json");
+        refused.make(file);
+        LogCapture log;
+        PreferenceStore store;
+        ASSERT_TRUE(store.Open(folder.Path()));
+        EXPECT_EQ(store.Count(), 0u);
+        EXPECT_TRUE(HasErrorNaming(log, file, refused.reason)) << log.TextOf(LogLevel::Error);
+        EXPECT_TRUE(HasErrorNaming(log, file, file + ".damaged-1"));
+        // Set aside as it was, and the store's own file takes its place.
+        EXPECT_TRUE(fs::exists(fs::symlink_status(file + ".damaged-1")));
+        store.SetInt("LEVEL1", 2);
+        ASSERT_TRUE(store.Save());
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+    }
+}
 
 TEST(PreferenceStore, UnreadableFileIsSetAside)
 {
