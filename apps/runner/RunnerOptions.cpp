@@ -33,8 +33,9 @@ bool RunnerOptions::Parse(int argc, char** argv, std::string& error)
         } else if (arg == "--headless") {
             headless = true;
         } else if (arg == "--frames") {
-            if (!value(v) || !ParseNumber(v, frames) || frames < 0) {
-                error = "--frames takes a whole number of frames";
+            // 0 would read as "the default length" headless and "until closed" in a window: say so instead.
+            if (!value(v) || !ParseNumber(v, frames) || frames < 1) {
+                error = "--frames takes a whole number of frames (1 or more); leave it out for the default";
                 return false;
             }
         } else if (arg == "--seed") {
@@ -90,7 +91,7 @@ std::string RunnerOptions::Usage()
 {
     return "usage: runner [options]\n"
            "  --headless         run without a window, at a fixed frame time\n"
-           "  --frames N         run N frames, then quit\n"
+           "  --frames N         run N frames (1 or more), then quit; without it: 600 headless, until closed in a window\n"
            "  --seed S           seed of the random source (repeatable runs)\n"
            "  --data-dir DIR     keep saved progress in DIR instead of the user's data folder\n"
            "  --screenshot FILE  render in a hidden window and write the last frame as a PNG\n"

@@ -8,7 +8,7 @@
 struct RunnerOptions {
     bool help = false;
     bool headless = false;
-    int frames = 0;          // 0: run until the game ends (or a default length headless)
+    int frames = 0;          // 0 (not given; --frames takes 1 or more): until the game ends, or a default length headless
     uint64_t seed = 1;
     double frameTime = 1.0 / 60.0;
     std::string dataDir;     // empty: the user's data folder

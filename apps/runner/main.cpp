@@ -17,6 +17,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 using namespace Engine;
@@ -24,6 +26,7 @@ using namespace Engine;
 namespace {
 
 constexpr const char* MAIN_SCENE = "Scenes/Main";
+constexpr int DEFAULT_HEADLESS_FRAMES = 600;
 
 bool HasDisplay()
 {
@@ -47,6 +50,33 @@ bool LoadStartScene(const RunnerOptions& options)
         return false;
     }
     return true;
+}
+
+/// False, with the reason, when saved progress cannot be kept in `folder`: the store could not open it, or a
+/// file cannot be written there (a read-only folder opens fine and only fails at the first save).
+bool DataFolderUsable(const std::string& folder, std::string& reason)
+{
+    if (!PreferenceStore::Instance().Open(folder)) {
+        reason = "cannot keep saved progress in " + folder + " (the folder cannot be made or its save file is unusable)";
+        return false;
+    }
+    const std::string probe = folder + "/.runner-write-check";
+    if (!FileSystem::WriteFileAtomic(probe, "")) {
+        reason = "cannot keep saved progress in " + folder + " (files cannot be written there)";
+        return false;
+    }
+    (void)FileSystem::RemoveFile(probe);
+    return true;
+}
+
+/// The screenshot file's state before a run, to tell afterwards whether the run wrote it.
+std::optional<std::filesystem::file_time_type> WriteTime(const std::string& path)
+{
+    std::error_code ec;
+    const auto time = std::filesystem::last_write_time(path, ec);
+    if (ec)
+        return std::nullopt;
+    return time;
 }
 
 } // namespace
@@ -76,10 +106,25 @@ int main(int argc, char** argv)
         }
     }
 
+    // A screenshot needs a window, so no display means nothing to write: refuse before playing.
+    if (!options.screenshot.empty() && !HasDisplay()) {
+        std::fprintf(stderr, "runner: --screenshot needs a display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+        return 2;
+    }
+
     Random::InitState(options.seed);
     const std::string dataDir = options.dataDir.empty() ? FileSystem::UserDataFolder("runner") : options.dataDir;
-    // Open logs why it failed; the game then runs with its preferences in memory only, as on a read-only disk.
-    (void)PreferenceStore::Instance().Open(dataDir);
+    if (!options.dataDir.empty()) {
+        // A folder asked for that cannot hold the save would lose the run's progress silently: stop first.
+        if (!DataFolderUsable(dataDir, error)) {
+            std::fprintf(stderr, "runner: %s\n", error.c_str());
+            return 2;
+        }
+    } else {
+        // The user's own folder: Open logs why it failed, and the game runs with its preferences in memory
+        // only, as on a read-only disk.
+        (void)PreferenceStore::Instance().Open(dataDir);
+    }
     // Before the scene loads: the game's first Home places the map of the saved level. The save data keeps it
     // under its name and version ("LEVEL1").
     if (options.level > 0)
@@ -99,13 +144,26 @@ int main(int argc, char** argv)
         WindowOptions window;
         window.frames = options.frames;
         window.screenshotPath = options.screenshot;
-        if (!options.screenshot.empty())
-            window.frameTime = options.frameTime; // fixed steps: the same picture every run
-        return RunWindowed(window);
+        if (options.screenshot.empty())
+            return RunWindowed(window);
+        window.frameTime = options.frameTime; // fixed steps: the same picture every run
+        const auto before = WriteTime(options.screenshot);
+        const int result = RunWindowed(window);
+        const auto after = WriteTime(options.screenshot);
+        // The game may quit before the last frame, which then is never captured: that is a failed screenshot too.
+        if (result == 0 && (!after || after == before)) {
+            std::fprintf(stderr, "runner: no screenshot was written to %s (the run ended before its last frame)\n",
+                         options.screenshot.c_str());
+            return 1;
+        }
+        if (result != 0)
+            std::fprintf(stderr, "runner: the screenshot %s could not be made (see the error above)\n",
+                         options.screenshot.c_str());
+        return result;
     }
 
     Application& app = Application::Instance();
-    const int frames = options.frames > 0 ? options.frames : 600;
+    const int frames = options.frames > 0 ? options.frames : DEFAULT_HEADLESS_FRAMES;
     app.RunFrames(frames, options.frameTime);
     std::printf("runner: ran %llu frames headless (%.2f s of game time, seed %llu), %zu objects in the scene, "
                 "data in %s\n",

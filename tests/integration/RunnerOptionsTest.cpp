@@ -69,8 +69,24 @@ TEST(RunnerOptionsTest, TheStartLevelIsAWholeNumberFromOne)
     EXPECT_NE(RunnerOptions::Usage().find("--level N "), std::string::npos);
 }
 
+TEST(RunnerOptionsTest, TheFrameCountIsAWholeNumberFromOne)
+{
+    RunnerOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseArgs({"--frames", "5"}, options, error)) << error;
+    EXPECT_EQ(options.frames, 5);
+    // 0 would quietly mean the default length: it is refused, with how to get the default.
+    for (const char* frames : {"0", "-1", "many"}) {
+        SCOPED_TRACE(frames);
+        RunnerOptions refused;
+        EXPECT_FALSE(ParseArgs({"--frames", frames}, refused, error));
+        EXPECT_EQ(error, "--frames takes a whole number of frames (1 or more); leave it out for the default");
+    }
+}
+
 /// The runner program with `args`, its standard output and error together; `status` is its exit code.
-std::string RunRunner(const std::string& args, int& status)
+/// `environment` goes before the program as for env(1), e.g. "-u DISPLAY".
+std::string RunRunner(const std::string& args, int& status, const std::string& environment = "")
 {
     const std::string program = std::string(RUNNER_BINARY_DIR) + "/runner";
     status = -1;
@@ -78,7 +94,8 @@ std::string RunRunner(const std::string& args, int& status)
         ADD_FAILURE() << "the runner program is not built (the runner target): " << program;
         return {};
     }
-    FILE* pipe = ::popen((program + " " + args + " 2>&1").c_str(), "r");
+    const std::string command = (environment.empty() ? "" : "env " + environment + " ") + program + " " + args;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
     if (!pipe) {
         ADD_FAILURE() << "could not start " << program;
         return {};
@@ -110,6 +127,42 @@ TEST(RunnerProgramTest, ItStartsAtTheLevelAskedForAndRefusesABadOne)
     out = RunRunner("--help", status);
     EXPECT_EQ(status, 0);
     EXPECT_NE(out.find("--level N"), std::string::npos) << out;
+}
+
+TEST(RunnerProgramTest, WhatCannotWorkStopsItBeforePlayingWithTheReason)
+{
+    TempFolder data;
+    int status = 0;
+    // A data folder that cannot be made (a file stands in its way): nothing would be saved, so no run.
+    const std::string blocker = data.File("not-a-folder");
+    std::FILE* file = std::fopen(blocker.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    std::string out = RunRunner("--headless --frames 5 --data-dir " + blocker + "/saves", status);
+    EXPECT_EQ(status, 2) << out;
+    EXPECT_NE(out.find("runner: cannot keep saved progress in " + blocker + "/saves"), std::string::npos) << out;
+    EXPECT_EQ(out.find("runner: ran "), std::string::npos) << out;
+    out = RunRunner("--headless --autoplay --levels 1 --data-dir " + blocker + "/saves", status);
+    EXPECT_EQ(status, 2) << out;
+    EXPECT_EQ(out.find("\nlevel 1 "), std::string::npos) << out;
+
+    // A screenshot without a display.
+    const std::string shot = data.File("shot.png");
+    out = RunRunner("--screenshot " + shot + " --frames 2 --data-dir " + data.Path(), status,
+                    "-u DISPLAY -u WAYLAND_DISPLAY");
+    EXPECT_EQ(status, 2) << out;
+    EXPECT_NE(out.find("runner: --screenshot needs a display"), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists(shot));
+
+    out = RunRunner("--headless --frames 0 --data-dir " + data.Path(), status);
+    EXPECT_EQ(status, 2) << out;
+    EXPECT_NE(out.find("runner: --frames takes a whole number of frames (1 or more)"), std::string::npos) << out;
+    EXPECT_EQ(out.find("runner: ran "), std::string::npos) << out;
+
+    // The same folder, usable, plays and says where its data went.
+    out = RunRunner("--headless --frames 3 --data-dir " + data.Path(), status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("runner: ran 3 frames headless"), std::string::npos) << out;
 }
 
 } // namespace
