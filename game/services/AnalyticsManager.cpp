@@ -15,14 +15,17 @@
 #include "engine/base/Time.h"
 #include "engine/platform/os/Device.h"
 #include "engine/platform/os/WallClock.h"
+#include "engine/platform/os/WebRequest.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <thread>
 
 namespace Quorvel::GameUtils {
 
@@ -217,6 +220,7 @@ void AnalyticsManager::OnUpdate(float)
 {
     _fpsTime += Engine::Time::UnscaledDeltaTime();
     ++_fpsNb;
+    CheckSending();
 }
 
 void AnalyticsManager::OnApplicationPause(bool paused)
@@ -234,6 +238,9 @@ void AnalyticsManager::OnApplicationQuit()
 {
     BaseManager::OnApplicationQuit();
     SessionEnd();
+    // Without an answer the session stays queued and goes again at the next launch; with one it is not sent
+    // twice. Bounded: quitting must not hang on a slow server.
+    WaitForSending();
 }
 
 AnalyticsManager::SessionData& AnalyticsManager::GetSession()
@@ -339,6 +346,7 @@ void AnalyticsManager::OnGameFinished(bool win, float score)
     }
     _gameD.reset();
     LogDebug();
+    SaveOpenSession();
 }
 
 void AnalyticsManager::CountEvent(const char* name)
@@ -405,17 +413,48 @@ const AnalyticsQueue& AnalyticsManager::Queue()
     return MutableQueue();
 }
 
+std::string AnalyticsManager::SnapshotJson() const
+{
+    AppData app = _appData;
+    if (!app.session)
+        return Dump(ToJson(app));
+    SessionData& session = *app.session;
+    session.playtime = GetPlaytime(_sessionPlaytime);
+    session.fps = GetFps();
+    QVManager* manager = Framework();
+    session.app_tracking_status =
+        manager && manager->adsManager ? manager->adsManager->GetAppTrackingStatus() : std::string();
+    session.push_notif_status =
+        manager && manager->pushNotificationManager ? manager->pushNotificationManager->GetStatus() : std::string();
+    if (_gameD)
+        session.games[*_gameD].playtime = GetPlaytime(_gamePlaytime);
+    return Dump(ToJson(app));
+}
+
+void AnalyticsManager::SaveOpenSession()
+{
+    if (!_appData.session)
+        return;
+    // Same key: the copy from the previous level end is replaced, and the end of the session replaces this one.
+    MutableQueue().Push(_appData.session->key, SnapshotJson());
+}
+
 void AnalyticsManager::SendQueued()
 {
     if (!IsConsented()) {
         ForgetEverything();
         return;
     }
-    if (!_sending.empty() && _sendingVia)
+    if (!_sending.empty() && _request)
         return;
     _sending.clear();
     AnalyticsQueue& queue = MutableQueue();
-    if (queue.Empty())
+    // The open session's copy is only a safeguard against a crash; it is sent once the session ends.
+    const std::string open = _appData.session ? _appData.session->key : std::string();
+    const auto& entries = queue.Entries();
+    const auto oldest =
+        std::find_if(entries.begin(), entries.end(), [&](const AnalyticsQueue::Entry& e) { return e.key != open; });
+    if (oldest == entries.end())
         return;
     RequestManager* requests = Requests();
     if (!requests)
@@ -424,22 +463,51 @@ void AnalyticsManager::SendQueued()
     const std::string url = requests->GetUrlEmpty(SESSION_PATH);
     if (url.empty() || Engine::Device::Reachability() == Engine::NetworkReachability::NotReachable)
         return;
-    const AnalyticsQueue::Entry& oldest = queue.Front();
-    _sending = oldest.key;
-    _sendingVia = requests;
-    const Engine::Ref<AnalyticsManager> self(this);
-    requests->SendPost(url, oldest.body, [self, key = oldest.key](const std::optional<std::string>& response) {
-        if (AnalyticsManager* manager = self.Get())
-            manager->OnSessionPosted(key, response.has_value());
-    });
+    Engine::HttpRequestOptions options;
+    options.method = Engine::HttpMethod::Post;
+    options.url = url;
+    options.timeoutSeconds = requests->timeoutSeconds;
+    options.headers.emplace_back("Content-Type", "application/json");
+    options.body = oldest->body;
+    _sending = oldest->key;
+    Engine::Log::Info("[REQUEST][POST] " + url + " = " + oldest->body);
+    _request = Engine::WebRequest::Send(std::move(options));
+    // A transport that fails at once has answered already.
+    CheckSending();
+}
+
+void AnalyticsManager::CheckSending()
+{
+    if (!_request || !_request->IsDone())
+        return;
+    const std::shared_ptr<Engine::WebRequest> request = std::move(_request);
+    _request.reset();
+    const std::string key = _sending;
+    if (!request->Succeeded()) {
+        const std::string error =
+            !request->Error().empty() ? request->Error() : "HTTP " + std::to_string(request->ResponseCode());
+        Engine::Log::Warning("[REQUEST][WebRequest][ERROR] " + request->Options().url + " " + error);
+    }
+    OnSessionPosted(key, request->Succeeded());
+}
+
+void AnalyticsManager::WaitForSending()
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(QUIT_WAIT_SECONDS);
+    while (_request) {
+        Engine::WebRequest::PollAll();
+        CheckSending();
+        if (!_request || std::chrono::steady_clock::now() >= deadline)
+            break;
+        // Lets the transfer's thread and the server run instead of spinning.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 void AnalyticsManager::OnSessionPosted(const std::string& key, bool accepted)
 {
-    if (_sending == key) {
+    if (_sending == key)
         _sending.clear();
-        _sendingVia = nullptr;
-    }
     // A refused or lost session stays queued and goes again at the next session start or end.
     if (!accepted)
         return;

@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+namespace Engine {
+class WebRequest;
+}
+
 namespace Quorvel::GameUtils {
 
 class RequestManager;
@@ -17,7 +21,9 @@ class RequestManager;
 /// Records one play session (device and game, level results, ad events, play time, frame rate) and posts it
 /// to the statistics server when the application goes to the background or quits; a new session begins on
 /// return. Sessions the server has not accepted wait in an on-disk queue and are sent again, oldest first,
-/// at the next session start or end. Nothing is recorded or sent while the player refuses analytics.
+/// at the next session start or end. The open session is copied into that queue at every level end, so a
+/// crash or a kill loses at most the level being played. Nothing is recorded or sent while the player
+/// refuses analytics.
 class AnalyticsManager final : public BaseManager {
     QV_COMPONENT(AnalyticsManager, BaseManager)
 public:
@@ -65,9 +71,11 @@ public:
     static inline bool SHOW_DEBUG = false;
     /// The statistics server's path for session records.
     static constexpr const char* SESSION_PATH = "analytics/session";
+    /// Real seconds the quit step waits at most for the answer to a session on its way.
+    static inline double QUIT_WAIT_SECONDS = 1.5;
 
     void OnGameStarted(int level);
-    /// Ignored when no level entry is in progress.
+    /// Ignored when no level entry is in progress. Copies the open session into the queue.
     void OnGameFinished(bool win, float score);
 
     void InterstitialShow();
@@ -119,8 +127,17 @@ private:
     void CountEvent(const char* name);
     void LogDebug() const;
     AnalyticsQueue& MutableQueue();
-    /// Sends the oldest queued session, unless one is already on its way; each accepted one sends the next.
+    /// The record with the open session as it would be sent if the session ended now (the session untouched).
+    std::string SnapshotJson() const;
+    /// Writes the open session's current record into the queue, replacing its earlier copy.
+    void SaveOpenSession();
+    /// Sends the oldest queued session other than the open one, unless one is already on its way; each
+    /// accepted one sends the next.
     void SendQueued();
+    /// Hands the answer to the session on its way to OnSessionPosted once it has come.
+    void CheckSending();
+    /// Polls the transfers for at most QUIT_WAIT_SECONDS of real time until no session is on its way.
+    void WaitForSending();
     void OnSessionPosted(const std::string& key, bool accepted);
     RequestManager* Requests() const;
 
@@ -134,7 +151,8 @@ private:
 
     std::unique_ptr<AnalyticsQueue> _queue; // opened on first use, in the preference store's folder
     std::string _sending;                   // key of the queued session in flight, empty when none
-    Engine::Ref<RequestManager> _sendingVia;
+    // Posted here rather than through the request manager: the quit step must be able to poll for its answer.
+    std::shared_ptr<Engine::WebRequest> _request;
 };
 
 } // namespace Quorvel::GameUtils

@@ -136,11 +136,14 @@ protected:
         // Loopback needs no network interface; the reachability test of the game must not stop it.
         Engine::Device::ForceReachability(Engine::NetworkReachability::ReachableViaLocalArea);
         config->URL_PROD = server.BaseUrl();
+        // Short: a slow server's answer does not come within it, and quitting tests stay quick.
+        AnalyticsManager::QUIT_WAIT_SECONDS = 0.2;
     }
     ~AnalyticsTest() override
     {
         Engine::Device::ForceReachability(std::nullopt);
         AnalyticsManager::SHOW_DEBUG = false;
+        AnalyticsManager::QUIT_WAIT_SECONDS = quitWaitSeconds;
     }
 
     /// The framework with the request and analytics managers, created; their start steps run at the next frame.
@@ -185,6 +188,7 @@ protected:
     std::string SessionKey() { return analytics->GetSession().key; }
     Json Session() const { return Json::parse(analytics->GetSessionJson()); }
 
+    const double quitWaitSeconds = AnalyticsManager::QUIT_WAIT_SECONDS;
     StatisticsServer server;
     std::shared_ptr<QVConfig> config = std::make_shared<QVConfig>();
     QVManager* framework = nullptr;
@@ -557,6 +561,88 @@ INSTANTIATE_TEST_SUITE_P(Kills, AnalyticsKillTest,
                          ::testing::Values(KillCase{"WhilePausedInTheBackground", false},
                                            KillCase{"RightAfterTheQuitStep", true}),
                          [](const ::testing::TestParamInfo<KillCase>& p) { return p.param.name; });
+
+TEST_F(AnalyticsTest, KilledProgramLosesOnlyTheLevelBeingPlayed)
+{
+    Build();
+    const std::string key = SessionKey();
+    framework->OnGameStarted(1);
+    scene.StepFrames(30);
+    framework->OnGameFinished(true, 0.0f);
+    ASSERT_EQ(KeysOnDisk(prefs.Folder()), std::vector<std::string>{key});
+    framework->OnGameStarted(2);
+    scene.StepFrames(30);
+    framework->OnGameFinished(false, 0.0f);
+    // One copy of the session, brought up to date, and kept from the server while the session is open.
+    EXPECT_EQ(KeysOnDisk(prefs.Folder()), std::vector<std::string>{key});
+    EXPECT_EQ(analytics->Queue().Size(), 1u);
+    framework->OnGameStarted(3);
+    scene.StepFrames(30);
+    EXPECT_FALSE(analytics->IsSending());
+    EXPECT_EQ(server.ReceivedCount(), 0u);
+    Engine::Application::Instance().ResetEngine(); // killed while playing level 3: no pause, no quit step
+
+    prefs.Relaunch();
+    Build();
+    ASSERT_TRUE(StepUntil([&] { return Delivered(); }));
+    EXPECT_EQ(server.StoredKeys(), std::vector<std::string>{key});
+    const Json session = server.Stored()[0]["session"];
+    EXPECT_EQ(session["nb_win"], 1);
+    EXPECT_EQ(session["nb_lose"], 1);
+    EXPECT_EQ(session["nb_start"], 0);
+    ASSERT_EQ(session["games"].size(), 2u);
+    EXPECT_EQ(session["games"][0]["level"], 1);
+    EXPECT_EQ(session["games"][0]["status"], "WIN");
+    EXPECT_EQ(session["games"][0]["playtime"], 500);
+    EXPECT_EQ(session["games"][1]["level"], 2);
+    EXPECT_EQ(session["games"][1]["status"], "LOSE");
+    EXPECT_NE(SessionKey(), key);
+}
+
+TEST_F(AnalyticsTest, QuitAnsweredWithinTheWaitIsNotSentAgain)
+{
+    AnalyticsManager::QUIT_WAIT_SECONDS = 10.0; // ends as soon as the answer comes
+    Build();
+    const std::string first = SessionKey();
+    framework->OnGameStarted(5);
+    framework->OnGameFinished(true, 0.0f);
+    Engine::Application::Instance().Quit();
+    EXPECT_EQ(server.ReceivedCount(), 1u);
+    EXPECT_TRUE(KeysOnDisk(prefs.Folder()).empty());
+    Engine::Application::Instance().ResetEngine();
+
+    prefs.Relaunch();
+    Build();
+    const std::string second = SessionKey();
+    Pause();
+    ASSERT_TRUE(StepUntil([&] { return Delivered(); }));
+    EXPECT_EQ(server.StoredKeys(), (std::vector<std::string>{first, second}));
+    EXPECT_EQ(server.ReceivedCount(), 2u);
+    EXPECT_EQ(server.Duplicates(), 0);
+}
+
+TEST_F(AnalyticsTest, QuitAnsweredTooLateIsSentAgainAtTheNextLaunch)
+{
+    server.SetMode(StatisticsServer::Mode::Slow, 3000);
+    Build();
+    const std::string key = SessionKey();
+    framework->OnGameStarted(6);
+    framework->OnGameFinished(false, 0.0f);
+    Engine::Application::Instance().Quit();
+    EXPECT_EQ(KeysOnDisk(prefs.Folder()), std::vector<std::string>{key});
+    // The server has it, but the answer is still on its way when the process goes.
+    ASSERT_TRUE(WaitForLoopback([&] { return server.ReceivedCount() == 1; }, [] { Engine::WebRequest::PollAll(); }));
+    Engine::Application::Instance().ResetEngine();
+
+    prefs.Relaunch();
+    server.SetMode(StatisticsServer::Mode::Accept);
+    Build();
+    ASSERT_TRUE(StepUntil([&] { return Delivered(); }));
+    EXPECT_EQ(server.StoredKeys(), std::vector<std::string>{key});
+    EXPECT_EQ(server.ReceivedCount(), 2u);
+    EXPECT_EQ(server.Duplicates(), 1); // the key lets the server drop the second copy
+    EXPECT_FALSE(Engine::FileSystem::Exists(QueueFile(prefs.Folder())));
+}
 
 TEST_F(AnalyticsTest, RefusedConsentSendsAndKeepsNothing)
 {
