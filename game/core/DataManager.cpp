@@ -2,7 +2,10 @@
 
 #include "game/core/ResourcesManager.h"
 
+#include "game/core/SaturatingMath.h"
+
 #include "engine/assets/TypeDescription.h"
+#include "engine/base/Log.h"
 
 #include <algorithm>
 
@@ -10,9 +13,15 @@ namespace Quorvel {
 
 QV_REGISTER_COMPONENT(DataManager)
 
+int DataManager::GetCount(const char* key) const
+{
+    // A count below zero can only come from a damaged or edited save: it reads as none.
+    return std::max(GetInt(key, DEFAULT_VALUE), 0);
+}
+
 int DataManager::GetGems() const
 {
-    return GetInt(COINS, DEFAULT_VALUE);
+    return GetCount(COINS);
 }
 
 void DataManager::SetGems(int value)
@@ -42,7 +51,7 @@ void DataManager::SetTime(float value)
 
 int DataManager::GetSpeedLevel() const
 {
-    return GetInt(SPEED_LEVEL, 0);
+    return GetCount(SPEED_LEVEL);
 }
 
 void DataManager::SetSpeedLevel(int value)
@@ -52,7 +61,7 @@ void DataManager::SetSpeedLevel(int value)
 
 int DataManager::GetTimeLevel() const
 {
-    return GetInt(TIME_LEVEL, 0);
+    return GetCount(TIME_LEVEL);
 }
 
 void DataManager::SetTimeLevel(int value)
@@ -62,12 +71,19 @@ void DataManager::SetTimeLevel(int value)
 
 int DataManager::GetLevel() const
 {
-    return GetInt(LEVEL, DEFAULT_LEVEL);
+    const int level = GetInt(LEVEL, DEFAULT_LEVEL);
+    if (level >= DEFAULT_LEVEL)
+        return level;
+    // Levels start at 1: a smaller one has no map, so the player would be stuck on an empty level.
+    Engine::Log::Warning("DataManager: saved level " + std::to_string(level) + " read as " +
+                         std::to_string(DEFAULT_LEVEL));
+    return DEFAULT_LEVEL;
 }
 
 int DataManager::NextLevel()
 {
-    const int level = GetLevel() + 1;
+    // The last level replays itself rather than wrapping round to a negative one.
+    const int level = SaturatingAdd(GetLevel(), 1);
     SetInt(LEVEL, level);
     return level;
 }

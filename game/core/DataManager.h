@@ -29,7 +29,7 @@ public:
     static constexpr int DEFAULT_VALUE = 0;
     static constexpr const char* DEFAULT_PSEUDO = "Player";
 
-    /// Diamonds owned.
+    /// Diamonds owned; a negative saved count reads as 0.
     int GetGems() const;
     void SetGems(int value);
     float GetSpeed() const;
@@ -41,9 +41,10 @@ public:
     int GetTimeLevel() const;
     void SetTimeLevel(int value);
 
-    /// The number of the level to play next, from 1; it keeps growing past the number of maps.
+    /// The number of the level to play next, from 1; it keeps growing past the number of maps. A saved level
+    /// below 1 reads as 1 (and logs a warning).
     int GetLevel() const;
-    /// Stores the level + 1 and returns it.
+    /// Stores the level + 1, never past INT_MAX, and returns it.
     int NextLevel();
     /// Stores the level - 1, never below DEFAULT_LEVEL, and returns it.
     int PrevLevel();
@@ -63,6 +64,8 @@ public:
     void ResetCharacterUnlock();
 
 private:
+    /// A saved count: the stored integer, never below 0.
+    int GetCount(const char* key) const;
     static std::string FirstCharacterLabel();
 };
 

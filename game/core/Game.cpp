@@ -44,6 +44,27 @@ void Game::OnStart()
     SetState(States::Home);
 }
 
+void Game::OnApplicationPause(bool paused)
+{
+    // A paused game may be closed without ever coming back.
+    if (paused)
+        SaveDiamonds();
+}
+
+void Game::OnApplicationQuit()
+{
+    QVBehaviour::OnApplicationQuit();
+    SaveDiamonds();
+}
+
+void Game::SaveDiamonds()
+{
+    // Before the first start the counter still holds its scene value, not the player's diamonds.
+    if (_state == States::None || !DATAMANAGER || !Score::Instance())
+        return;
+    DATAMANAGER->SetGems(Score::Instance()->GetScore());
+}
+
 void Game::SetState(States v)
 {
     if (v == _state)
@@ -81,7 +102,7 @@ void Game::SetState(States v)
             DATAMANAGER->NextLevel();
         HideAllMenus();
         menuWin->Display();
-        DATAMANAGER->SetGems(Score::Instance()->GetScore());
+        SaveDiamonds();
         break;
     case States::None:
         break;

@@ -16,7 +16,8 @@ class Map;
 class WorldBending;
 
 /// The game's state machine. Each change of state shows the matching menu and tells the framework that a level
-/// started or finished; a win advances the saved level (not on a bonus map) and saves the diamonds; every
+/// started or finished; a win advances the saved level (not on a bonus map) and saves the diamonds, as do a
+/// pause and a quit of the application; every
 /// return home rebuilds the level: the old map goes, a new one is placed under the game's object, and OnReset
 /// lets the player build a fresh character. It also holds the switches of the game's A/B variants.
 ///
@@ -78,8 +79,12 @@ public:
 
 protected:
     void OnStart() override;
+    /// Saves the diamonds on the counter, so those of a lost attempt survive the game being closed.
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
 
 private:
+    void SaveDiamonds();
     void HideAllMenus();
     void PlaceMap(const Engine::TemplateRef& mapTemplate);
     static bool IsPlayerSample(const char* test);

@@ -1,5 +1,7 @@
 #include "game/core/Score.h"
 
+#include "game/core/SaturatingMath.h"
+
 #include "engine/assets/TypeDescription.h"
 #include "engine/tween/TweenAnimation.h"
 #include "engine/ui/Text.h"
@@ -28,20 +30,21 @@ void Score::OnCreate()
 
 void Score::AddScore(int value)
 {
-    _score += value;
+    // The counter is saved as is: it stops at the top of the range rather than wrapping negative.
+    _score = SaturatingAdd(_score, value);
     UpdateScore();
     Pop();
 }
 
 void Score::RemoveScore(int value)
 {
-    _score = std::max(_score - value, 0);
+    _score = std::max(SaturatingSub(_score, value), 0);
     UpdateScore();
 }
 
 void Score::MultiplyScore(int value)
 {
-    _score *= value;
+    _score = SaturatingMul(_score, value);
     UpdateScore();
     Pop();
 }

@@ -12,7 +12,8 @@ class TweenAnimation;
 namespace Quorvel {
 
 /// The on-screen diamond counter, and the game's running diamond balance: loaded from the save data when the
-/// game starts, raised by collected diamonds, lowered by purchases, saved on a win or a purchase.
+/// game starts, raised by collected diamonds, lowered by purchases, saved on a win or a purchase and when the
+/// application pauses or quits. Every change stops at the ends of the integer range instead of wrapping.
 class Score final : public QVSingleton<Score> {
     QV_COMPONENT(Score, QVSingleton<Score>)
 public:

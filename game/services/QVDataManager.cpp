@@ -1,9 +1,12 @@
 #include "game/services/QVDataManager.h"
 
+#include "game/core/SaturatingMath.h"
 #include "game/services/QVManager.h"
 
 #include "engine/assets/TypeDescription.h"
 #include "engine/platform/os/WallClock.h"
+
+#include <algorithm>
 
 namespace Quorvel::GameUtils {
 
@@ -85,22 +88,34 @@ void QVDataManager::SetGdprAnalytics(bool value)
 
 int QVDataManager::GetInterstitialsNb() const
 {
-    return GetInt(INTERSTITIALS_NB, 0);
+    return GetCount(INTERSTITIALS_NB);
 }
 
 void QVDataManager::IncrementInterstitialsNb()
 {
-    SetInt(INTERSTITIALS_NB, GetInterstitialsNb() + 1);
+    IncrementCount(INTERSTITIALS_NB);
 }
 
 int QVDataManager::GetRewardedsNb() const
 {
-    return GetInt(REWARDEDS_NB, 0);
+    return GetCount(REWARDEDS_NB);
 }
 
 void QVDataManager::IncrementRewardedsNb()
 {
-    SetInt(REWARDEDS_NB, GetRewardedsNb() + 1);
+    IncrementCount(REWARDEDS_NB);
+}
+
+int QVDataManager::GetCount(const char* key) const
+{
+    // Counts only grow from 0: a negative one comes from a damaged save and reads as none.
+    return std::max(GetInt(key, 0), 0);
+}
+
+void QVDataManager::IncrementCount(const char* key)
+{
+    // At the top of the range the count stays there instead of wrapping negative.
+    SetInt(key, SaturatingAdd(GetCount(key), 1));
 }
 
 std::string QVDataManager::GetAdvertisingId() const

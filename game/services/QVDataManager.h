@@ -49,6 +49,7 @@ public:
     bool GetGdprAnalytics() const;
     void SetGdprAnalytics(bool value);
 
+    /// Ads shown; counts saturate at INT_MAX and a negative saved one reads as 0.
     int GetInterstitialsNb() const;
     void IncrementInterstitialsNb();
     int GetRewardedsNb() const;
@@ -65,6 +66,12 @@ public:
 protected:
     /// Writes the first-run time once, on the installation's first run.
     void OnCreate() override;
+
+private:
+    /// A saved count: never below 0.
+    int GetCount(const char* key) const;
+    /// Adds one to a saved count, stopping at INT_MAX.
+    void IncrementCount(const char* key);
 };
 
 } // namespace Quorvel::GameUtils

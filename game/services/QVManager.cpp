@@ -1,5 +1,7 @@
 #include "game/services/QVManager.h"
 
+#include "game/core/SaturatingMath.h"
+
 #include "engine/assets/Resources.h"
 #include "engine/assets/TypeDescription.h"
 #include "engine/base/Assert.h"
@@ -7,6 +9,7 @@
 #include "engine/platform/os/PreferenceStore.h"
 #include "engine/scene/Scene.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -64,6 +67,18 @@ LevelListener& Listener()
 Engine::PreferenceStore& Store()
 {
     return Engine::PreferenceStore::Instance();
+}
+
+int ReadCount(const char* key)
+{
+    // A negative count comes from a damaged save and reads as none.
+    return std::max(Store().GetInt(key, 0), 0);
+}
+
+void IncrementCount(const char* key)
+{
+    // At the top of the range the count stays there instead of wrapping negative.
+    Store().SetInt(key, Quorvel::SaturatingAdd(ReadCount(key), 1));
 }
 
 } // namespace
@@ -126,7 +141,7 @@ void QVManager::OnCreate()
     }
 
     FindSubManagers();
-    Store().SetInt(PLAYER_LAUNCH_COUNT, Store().GetInt(PLAYER_LAUNCH_COUNT, 0) + 1);
+    IncrementCount(PLAYER_LAUNCH_COUNT);
     Engine::Log::Info("QVManager : Initialize !");
 }
 
@@ -144,7 +159,7 @@ void QVManager::OnGameStarted(int level)
     _hasGameStarted = true;
     if (Listener().started)
         Listener().started(*this, level);
-    Store().SetInt(PLAYER_GAME_COUNT, Store().GetInt(PLAYER_GAME_COUNT, 0) + 1);
+    IncrementCount(PLAYER_GAME_COUNT);
 }
 
 void QVManager::OnGameFinished(bool levelComplete, float score)
@@ -163,7 +178,7 @@ bool QVManager::IsFirstTimeAppLaunched() const
 
 int QVManager::GetPlayerLaunchCount() const
 {
-    return Store().GetInt(PLAYER_LAUNCH_COUNT, 0);
+    return ReadCount(PLAYER_LAUNCH_COUNT);
 }
 
 } // namespace Quorvel::GameUtils

@@ -55,9 +55,10 @@ TEST_F(DataManagerTest, EveryValueLivesUnderItsKeyAndVersion)
     data.ResetCharacterUnlock();
     EXPECT_EQ(Store().GetFloat("CHARACTERUNLOCK1", -1.0f), 0.0f);
 
-    // Nothing is validated: what another part writes stays as written.
+    // What another part writes stays as written, but a negative count reads as none.
     data.SetGems(-5);
-    EXPECT_EQ(data.GetGems(), -5);
+    EXPECT_EQ(Store().GetInt("COINS1", 0), -5);
+    EXPECT_EQ(data.GetGems(), 0);
 
     // The next launch finds it all on disk.
     prefs.Relaunch();
