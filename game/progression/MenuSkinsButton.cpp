@@ -1,6 +1,7 @@
 #include "game/progression/MenuSkinsButton.h"
 
 #include "game/core/DataManager.h"
+#include "game/core/SaturatingMath.h"
 #include "game/core/Score.h"
 #include "game/player/Player.h"
 #include "game/progression/MenuSkins.h"
@@ -92,7 +93,7 @@ void MenuSkinsButton::Payment(const std::string& label)
         return;
     if (MenuSkins* shop = GetGameObject().GetComponentInParent<MenuSkins>())
         shop->StartPaymentAnimation(cost, saved);
-    DATAMANAGER->SetGems(saved - cost);
+    DATAMANAGER->SetGems(SaturatingSub(saved, cost));
     Score::Instance()->RemoveScore(cost);
     DATAMANAGER->UnlockCharacter(label);
     DATAMANAGER->SetCharacter(label);
