@@ -125,7 +125,8 @@ bool AnalyticsQueue::Parse(const std::string& text, std::vector<Entry>& entries,
         error = "expected an object with \"format\" and \"sessions\"";
         return false;
     }
-    if (!file["format"].is_number_integer() || file["format"].get<int>() != FORMAT) {
+    // Compared at full width: a format of 2^32 + 1 read as an int would pass for 1.
+    if (!file["format"].is_number_integer() || file["format"].get<long long>() != FORMAT) {
         error = "unknown format " + file["format"].dump();
         return false;
     }
