@@ -1,5 +1,6 @@
 #include "game/services/AnalyticsQueue.h"
 
+#include "engine/assets/JsonDocument.h"
 #include "engine/base/Log.h"
 #include "engine/platform/os/FileSystem.h"
 
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 
 namespace Quorvel::GameUtils {
 
@@ -116,11 +118,15 @@ std::string AnalyticsQueue::Serialize(const std::vector<Entry>& entries)
 
 bool AnalyticsQueue::Parse(const std::string& text, std::vector<Entry>& entries, std::string& error)
 {
-    const Json file = Json::parse(text, nullptr, false);
-    if (file.is_discarded()) {
-        error = "not JSON";
+    // The engine's reader refuses a key written twice, which the plain parser would settle silently.
+    std::string parseError;
+    const std::shared_ptr<const nlohmann::json> parsed =
+        Engine::JsonDocument::Parse(text, "analytics queue", parseError);
+    if (!parsed) {
+        error = parseError.find("duplicate key") != std::string::npos ? parseError : "not JSON (" + parseError + ")";
         return false;
     }
+    const nlohmann::json& file = *parsed;
     if (!file.is_object() || !file.contains("format") || !file.contains("sessions")) {
         error = "expected an object with \"format\" and \"sessions\"";
         return false;
@@ -136,7 +142,7 @@ bool AnalyticsQueue::Parse(const std::string& text, std::vector<Entry>& entries,
     }
     std::vector<Entry> read;
     for (size_t i = 0; i < file["sessions"].size(); ++i) {
-        const Json& item = file["sessions"][i];
+        const nlohmann::json& item = file["sessions"][i];
         if (!item.is_object() || !item.contains("key") || !item.contains("body") || !item["key"].is_string() ||
             !item["body"].is_string() || item["key"].get<std::string>().empty()) {
             error = "session " + std::to_string(i) + " needs a non-empty text \"key\" and a text \"body\"";

@@ -121,6 +121,7 @@ TEST_F(AnalyticsQueueTest, DamagedFileIsMovedAsideUntouchedAndTheQueueStartsEmpt
         {"[]", "expected an object"},
         {"{\"format\":2,\"sessions\":[]}", "unknown format 2"},
         {"{\"format\":4294967297,\"sessions\":[]}", "unknown format 4294967297"},
+        {"{\"format\":1,\"format\":1,\"sessions\":[]}", "duplicate key"},
         {"{\"format\":1,\"sessions\":{}}", "is not a list"},
         {"{\"format\":1,\"sessions\":[{\"body\":\"{}\"}]}", "session 0 needs"},
         {"{\"format\":1,\"sessions\":[{\"key\":\"a\",\"body\":\"{}\"},{\"key\":7,\"body\":\"{}\"}]}", "session 1 needs"},
