@@ -174,7 +174,7 @@ void CheckLoaded(const std::vector<MapGen::Layout>& layouts)
         const Quorvel::Map* component = map->Peek<Quorvel::Map>();
         const Engine::Template* power = component ? component->GetPower().Get() : nullptr;
         const Quorvel::Bonus* bonus = power ? power->Peek<Quorvel::Bonus>() : nullptr;
-        const char* expected = MapGen::Spec(layout.pickups.front().kind).name;
+        const char* expected = MapGen::Profile(layout.pickups.front().kind).name;
         if (!component || !component->HasPower() || !bonus)
             Fault(std::string(layout.name) + " names no loadable power pickup in _power");
         else if (std::string(Quorvel::PowerTypeName(bonus->_powerType)) != expected)
@@ -191,7 +191,7 @@ void CheckLoaded(const std::vector<MapGen::Layout>& layouts)
         }
         std::vector<std::string> wanted;
         for (const MapGen::Pickup& p : layout.pickups)
-            wanted.push_back(MapGen::Spec(p.kind).name);
+            wanted.push_back(MapGen::Profile(p.kind).name);
         std::sort(kinds.begin(), kinds.end());
         std::sort(wanted.begin(), wanted.end());
         if (kinds != wanted || decoys != layout.decoys.size())
@@ -209,25 +209,25 @@ void CheckTuning()
     }
     for (MapGen::PowerKind kind : {MapGen::PowerKind::Taurus, MapGen::PowerKind::TaurusGold, MapGen::PowerKind::Rhino,
                                    MapGen::PowerKind::Bear, MapGen::PowerKind::BearGold, MapGen::PowerKind::Ram}) {
-        const MapGen::PowerSpec& spec = MapGen::Spec(kind);
+        const MapGen::PowerProfile& profile = MapGen::Profile(kind);
         bool found = false;
         for (const auto& [type, fields] : Components(*powers)) {
-            if (!fields.count("_powerType") || fields.at("_powerType")->get<std::string>() != spec.name)
+            if (!fields.count("_powerType") || fields.at("_powerType")->get<std::string>() != profile.name)
                 continue;
             found = true;
             auto number = [&fields = fields](const char* name, float fallback) {
                 return fields.count(name) ? fields.at(name)->get<float>() : fallback;
             };
-            if (number("_speedFactor", -1.0f) != spec.speedFactor || number("_duration", -1.0f) != spec.duration)
-                Fault(std::string("the ") + spec.name + " power's speed factor or duration is not what the maps are "
+            if (number("_speedFactor", -1.0f) != profile.speedFactor || number("_duration", -1.0f) != profile.duration)
+                Fault(std::string("the ") + profile.name + " power's speed factor or duration is not what the maps are "
                       "proven with");
-            if (type == "BearPower" && number("scaler", -1.0f) != spec.scale)
-                Fault(std::string("the ") + spec.name + " grows to another size than the maps are proven with");
+            if (type == "BearPower" && number("scaler", -1.0f) != profile.scale)
+                Fault(std::string("the ") + profile.name + " grows to another size than the maps are proven with");
             if (type == "RamPower" && (number("jumpCount", -1.0f) != 4.0f || number("acceleration", -1.0f) != 1.0f))
                 Fault("the ram hops otherwise than the maps are proven with");
         }
         if (!found)
-            Fault(std::string("no power of kind ") + spec.name + " on the runners");
+            Fault(std::string("no power of kind ") + profile.name + " on the runners");
     }
 }
 

@@ -289,7 +289,7 @@ constexpr uint32_t ALL_LANES = (1u << LANES) - 1u;
 // The powers.
 
 /// A pickup's power as the runner's components carry it out.
-struct PowerSpec {
+struct PowerProfile {
     PowerKind kind;
     const char* name;  // as the game names the kind
     float speedFactor; // as tuned on the runners (GameFacts::powers)
@@ -298,7 +298,7 @@ struct PowerSpec {
     bool breaker;
     bool invincible;
 };
-PowerSpec Spec(PowerKind kind);
+PowerProfile Profile(PowerKind kind);
 std::string PickupPrefab(PowerKind kind);
 constexpr const char* DECOY_PREFAB = "Pickups/PowerFake";
 

@@ -307,7 +307,7 @@ std::string Draw(const Layout& layout)
         for (const Pickup& p : layout.pickups) {
             mark(p.x, p.z, 'P');
             if (std::fabs(p.z - z) < 0.5f)
-                note += std::string(" ") + Spec(p.kind).name;
+                note += std::string(" ") + Profile(p.kind).name;
         }
         for (const Decoy& d : layout.decoys)
             mark(d.x, d.z, '?');

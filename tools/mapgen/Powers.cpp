@@ -38,14 +38,14 @@ constexpr float BEAR_CLIP_DELAY = 0.15f; // how late the clip may start: an eval
 
 } // namespace
 
-PowerSpec Spec(PowerKind kind)
+PowerProfile Profile(PowerKind kind)
 {
     const PowerKindInfo& info = KINDS[static_cast<size_t>(kind)];
     const PowerTuning& tuning = Game().powers[static_cast<size_t>(kind)];
     return {info.kind, info.name, tuning.speedFactor, tuning.duration, tuning.scale, info.breaker, info.invincible};
 }
 
-std::string PickupPrefab(PowerKind kind) { return std::string("Pickups/Power") + Spec(kind).name; }
+std::string PickupPrefab(PowerKind kind) { return std::string("Pickups/Power") + Profile(kind).name; }
 
 std::vector<float> ClipOffsets(PowerKind kind)
 {
@@ -59,16 +59,16 @@ std::vector<float> ClipOffsets(PowerKind kind)
 
 std::vector<PowerFrame> SimulatePower(PowerKind kind, float clipOffset)
 {
-    const PowerSpec spec = Spec(kind);
+    const PowerProfile profile = Profile(kind);
     const GameFacts& game = Game();
     std::vector<PowerFrame> frames;
     // Frame 0 is the contact: the power is used there, so the speed it sets moves the runner from frame 1 on.
-    float speed = game.runnerSpeed * spec.speedFactor;
+    float speed = game.runnerSpeed * profile.speedFactor;
     const float useSpeed = speed; // the bear lunges at its factor on top of this
     float z = 0.0f;
     float y = 0.0f;
     bool inUse = true;
-    float endTime = spec.duration; // the scheduled clear
+    float endTime = profile.duration; // the scheduled clear
     // The ram's hop under way, as RamPower keeps it.
     float hopClock = 0.0f; // game time of the current hop's start, relative to the contact
     float hopLength = 0.0f;
@@ -78,10 +78,10 @@ std::vector<PowerFrame> SimulatePower(PowerKind kind, float clipOffset)
     float hopT = 0.0f;
     bool falling = false;
 
-    frames.push_back({0.0f, 0.0f, 0.0f, speed, spec.scale, spec.breaker, spec.invincible, true});
+    frames.push_back({0.0f, 0.0f, 0.0f, speed, profile.scale, profile.breaker, profile.invincible, true});
     for (int n = 1;; ++n) {
         const float t = static_cast<float>(n) * FRAME;
-        if (inUse && t >= spec.duration - 1e-5f) {
+        if (inUse && t >= profile.duration - 1e-5f) {
             inUse = false;
             endTime = t;
         }
@@ -89,8 +89,8 @@ std::vector<PowerFrame> SimulatePower(PowerKind kind, float clipOffset)
             switch (kind) {
             case PowerKind::Rhino:
                 // Its ramp from the use's speed along its curve, over the use.
-                speed = game.runnerSpeed * spec.speedFactor +
-                        Quorvel::RhinoPower::SPEED_GAIN * game.rhinoCurve.Evaluate(std::min(1.0f, t / spec.duration));
+                speed = game.runnerSpeed * profile.speedFactor +
+                        Quorvel::RhinoPower::SPEED_GAIN * game.rhinoCurve.Evaluate(std::min(1.0f, t / profile.duration));
                 break;
             case PowerKind::Bear:
             case PowerKind::BearGold: {
@@ -98,7 +98,7 @@ std::vector<PowerFrame> SimulatePower(PowerKind kind, float clipOffset)
                 const float clip = t - clipOffset;
                 if (clip >= 0.0f) {
                     const float phase = std::fmod(clip, game.bearClip);
-                    speed = phase >= game.bearAccelerate && phase < game.bearSlowDown ? useSpeed * spec.speedFactor
+                    speed = phase >= game.bearAccelerate && phase < game.bearSlowDown ? useSpeed * profile.speedFactor
                                                                                         : 0.0f;
                     if (clip < game.bearAccelerate)
                         speed = useSpeed; // before the first push-off the use's own speed holds
@@ -146,8 +146,8 @@ std::vector<PowerFrame> SimulatePower(PowerKind kind, float clipOffset)
             speed = game.runnerSpeed;
         z += speed * FRAME;
         const bool grown = t <= endTime + SCALE_TIME + FRAME;
-        frames.push_back({t, z, y, speed, grown ? std::max(1.0f, spec.scale) : 1.0f, inUse && spec.breaker,
-                          inUse && spec.invincible, inUse});
+        frames.push_back({t, z, y, speed, grown ? std::max(1.0f, profile.scale) : 1.0f, inUse && profile.breaker,
+                          inUse && profile.invincible, inUse});
         if (!inUse && t > endTime + SCALE_TIME + 2.0f * FRAME)
             break;
     }
@@ -162,7 +162,7 @@ std::string PowerMotion(PowerKind kind)
             continue; // the first and the last are enough to show the spread
         const std::vector<PowerFrame> frames = SimulatePower(kind, offset);
         char line[160];
-        std::snprintf(line, sizeof line, "%s%s\n    t      z      y  speed  scale\n", Spec(kind).name,
+        std::snprintf(line, sizeof line, "%s%s\n    t      z      y  speed  scale\n", Profile(kind).name,
                       offset > 0.0f ? " (walk clip 0.15 s late)" : "");
         out << line;
         for (size_t i = 0; i < frames.size(); i += 3) {

@@ -248,7 +248,7 @@ struct Stretch {
 Stretch BuildStretch(const Layout& layout, size_t index, uint32_t disabled)
 {
     const Pickup& p = layout.pickups[index];
-    const PowerSpec& spec = Spec(p.kind);
+    const PowerProfile& profile = Profile(p.kind);
     const float zStep = Grid::Z(PickupWindow(p.x, p.z).decision);
     std::vector<Variant> variants;
     for (float clip : ClipOffsets(p.kind)) {
@@ -354,7 +354,7 @@ Stretch BuildStretch(const Layout& layout, size_t index, uint32_t disabled)
         }
         const TickState& last = states[static_cast<size_t>(ticks)];
         const float now = static_cast<float>(ticks) * TICK;
-        const float pending = v.delta + spec.duration; // the scheduled clear, which a ram's hops may outlive
+        const float pending = v.delta + profile.duration; // the scheduled clear, which a ram's hops may outlive
         s.ends.push_back({won, last.zHi,
                           pending > now ? last.zHi + (pending - now) * Game().runnerSpeed + 1.0f : -1e9f});
         s.reach = std::max(s.reach, last.zHi);
@@ -529,7 +529,7 @@ int StuckWithoutPower(const Grid& exact, int from, uint32_t lanes, int until)
 
 constexpr float PICKUP_APART = 3.0f;
 
-std::string PickupName(const Pickup& p) { return std::string(Spec(p.kind).name) + " pickup at z " + Show(p.z); }
+std::string PickupName(const Pickup& p) { return std::string(Profile(p.kind).name) + " pickup at z " + Show(p.z); }
 
 /// The checks of a layout with power pickups, once everything stands where it may: a way with the powers for
 /// every start time, and a way that needs them.

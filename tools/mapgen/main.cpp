@@ -58,7 +58,7 @@ int main(int argc, char** argv)
     if (argc == 3 && std::strcmp(argv[1], "--power") == 0) {
         for (PowerKind kind : {PowerKind::Taurus, PowerKind::TaurusGold, PowerKind::Rhino, PowerKind::Bear,
                                PowerKind::BearGold, PowerKind::Ram})
-            if (std::strcmp(argv[2], Spec(kind).name) == 0) {
+            if (std::strcmp(argv[2], Profile(kind).name) == 0) {
                 std::fputs(PowerMotion(kind).c_str(), stdout);
                 return 0;
             }
