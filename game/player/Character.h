@@ -62,6 +62,8 @@ public:
     Engine::Animator* _Animator() const { return _animator.Get(); }
     GoldTrail* Trail() const { return _trail.Get(); }
     AnimatorTransformOverride* AnimTransformOverride() const { return _animTransformOverride.Get(); }
+    /// The power the last accepted change used (it may have ended since); null before the first.
+    Power* CurrentPower() const { return _currentPower.Get(); }
 
     /// Clears the current power and uses the one of `powerType`. Without `forceIt`, a change asked within
     /// 0.5 s of the last accepted one is dropped.

@@ -74,6 +74,9 @@ public:
     float Duration() const { return _duration; }
     float SpeedFactor() const { return _speedFactor; }
     const std::vector<Engine::Ref<Engine::GameObject>>& PowerObjects() const { return _powerObjects; }
+    /// Whether this animal, while in use, keeps the character afloat over gaps by its `swimming` flag: a power
+    /// still ending (the shark's surfacing) then leaves the flag to it.
+    virtual bool KeepsSwimming() const { return false; }
 
     static void Describe(Engine::TypeDescription<Power>& d);
 

@@ -394,6 +394,47 @@ std::map<std::string, std::function<Samples()>> Recipes()
         Finish(s, 0.7);
         return s;
     };
+    // Water and ice animals.
+    r["Shark"] = [] {
+        // Water torn open by the fin: a rushing splash over a deep, menacing swell.
+        Samples s = Normal(BandNoise(0.7, [](double t) { return 2600.0 - 2200.0 * t; }, 1.2,
+                                     [](double t) { return Envelope(t, 0.01, 0.22); }, 130));
+        MixInto(s, Normal(FilteredNoise(0.6, 0.3, 0.04, 0.005, 0.2, 131)), 0.5);
+        MixInto(s, Normal(Sweep(0.75, 70, 48, 0.08, 0.35, 0.45)), 0.8, 0.05);
+        for (int k = 0; k < 6; ++k)
+            MixInto(s, Normal(Sweep(0.05, 500 + 160 * k, 900 + 200 * k, 0.002, 0.015, 0.0)), 0.15, 0.12 + 0.06 * k);
+        Finish(s, 0.8);
+        return s;
+    };
+    r["Squid"] = [] {
+        // A wet squelch and a string of bubbles rising away from it.
+        Samples s = Normal(BandNoise(0.25, [](double t) { return 600.0 + 1800.0 * t; }, 2.0,
+                                     [](double t) { return Envelope(t, 0.005, 0.08); }, 140));
+        MixInto(s, Normal(Sweep(0.18, 180, 420, 0.005, 0.06, 0.3)), 0.6);
+        for (int k = 0; k < 9; ++k) {
+            const double f = 380.0 + 90.0 * (k % 4) + 40.0 * k;
+            MixInto(s, Normal(Sweep(0.06, f, f * 2.4, 0.002, 0.018, 0.0)), 0.4 - 0.03 * k, 0.14 + 0.055 * k);
+        }
+        Finish(s, 0.7);
+        return s;
+    };
+    r["Penguin"] = [] {
+        // Two nasal, brassy honks, the second higher: "ah-AH".
+        Samples s;
+        const double len = 0.2;
+        for (int k = 0; k < 2; ++k) {
+            const double base = k == 0 ? 520.0 : 640.0;
+            const auto level = [len](double t) { return Swell(t, len, 0.02, 0.08); };
+            MixInto(s,
+                    Normal(Voice(len, [base](double t) { return base * (1.0 + 0.25 * t) * (1.0 + 0.03 * std::sin(TWO_PI * 30.0 * t)); },
+                                 {{700, 90, 0.7}, {1500, 120, 0.9}, {3000, 250, 0.4}},
+                                 {{900, 100, 1.0}, {1800, 140, 0.8}, {3200, 250, 0.45}}, 0.02, level, 0.25, 40,
+                                 150u + static_cast<uint32_t>(k))),
+                    k == 0 ? 0.8 : 1.0, 0.24 * k);
+        }
+        Finish(s, 0.7);
+        return s;
+    };
     return r;
 }
 
