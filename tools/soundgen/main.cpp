@@ -435,6 +435,85 @@ std::map<std::string, std::function<Samples()>> Recipes()
         Finish(s, 0.7);
         return s;
     };
+    // The flyers.
+    r["Eagle"] = [] {
+        // A thin, high "kee-eeer": a bright voice that leaps up, then sags in a long rasping fall.
+        const double len = 0.9;
+        const auto level = [len](double t) { return Swell(t, len, 0.02, 0.45); };
+        Samples s = Normal(Voice(len, Contour(1500, 2300, 0.08, 1150, len),
+                                 {{2200, 300, 1.0}, {3400, 400, 0.5}, {4200, 300, 0.2}},
+                                 {{2600, 350, 1.0}, {3800, 400, 0.6}, {4600, 300, 0.2}}, 0.1, level, 0.3, 45, 130));
+        MixInto(s, Normal(BandNoise(len, [](double t) { return 3000.0 - 600.0 * t; }, 4.0, level, 131)), 0.15);
+        Finish(s, 0.6);
+        return s;
+    };
+    r["Fire"] = [] {
+        // A breath of flame: a low rushing roar that swells in, with the crackle of sparks on top.
+        const double len = 1.1;
+        const auto level = [len](double t) { return Swell(t, len, 0.12, 0.5); };
+        Samples s = Normal(BandNoise(len, [](double t) { return 300.0 + 500.0 * t; }, 0.7, level, 140));
+        MixInto(s, Normal(FilteredNoise(len, 0.05, 0.12, 0.1, 0.6, 141)), 0.6);
+        for (int k = 0; k < 9; ++k)
+            MixInto(s, Normal(FilteredNoise(0.03, 0.9, 0.6, 0.001, 0.006, 142u + static_cast<uint32_t>(k))), 0.35,
+                    0.1 + 0.1 * k + 0.03 * (k % 3));
+        Finish(s, 0.75);
+        return s;
+    };
+    r["Dragon"] = [] {
+        // Deeper and longer than the big cat: a rumbling bellow with a rattle in the throat.
+        const double len = 1.2;
+        const auto level = [len](double t) { return Swell(t, len, 0.1, 0.55); };
+        Samples s = Normal(Voice(len, Contour(60, 105, 0.35, 45, len),
+                                 {{300, 90, 1.0}, {700, 140, 0.6}, {2000, 300, 0.15}},
+                                 {{550, 120, 1.0}, {1000, 160, 0.7}, {2300, 300, 0.2}}, 0.12, level, 0.8, 19, 150));
+        MixInto(s, Normal(BandNoise(len, [](double t) { return 700.0 - 250.0 * t; }, 1.8, level, 151)), 0.6);
+        Finish(s, 0.8);
+        return s;
+    };
+    r["Bat"] = [] {
+        // A flurry of tiny wings and a few sharp squeaks over it.
+        Samples s;
+        for (int k = 0; k < 10; ++k)
+            MixInto(s, Normal(FilteredNoise(0.04, 0.35, 0.1, 0.002, 0.012, 160u + static_cast<uint32_t>(k))), 0.45,
+                    0.045 * k);
+        const double squeaks[] = {0.02, 0.14, 0.22, 0.35};
+        for (int k = 0; k < 4; ++k) {
+            const double f = 3200.0 + 500.0 * (k % 2);
+            MixInto(s, Normal(Sweep(0.06, f, f * 1.35, 0.003, 0.02, 0.1)), 0.8, squeaks[k]);
+        }
+        Finish(s, 0.55);
+        return s;
+    };
+    r["SmokeBat"] = [] {
+        // A soft "poof": a puff of air that opens and fades, and a low thump under it.
+        Samples s = Normal(FilteredNoise(0.55, 0.25, 0.02, 0.01, 0.16, 170));
+        MixInto(s, Normal(Sweep(0.25, 160, 55, 0.004, 0.07, 0.3)), 0.6);
+        MixInto(s, Normal(BandNoise(0.4, [](double t) { return 1800.0 - 2500.0 * t; }, 1.2,
+                                    [](double t) { return Envelope(t, 0.01, 0.08); }, 171)),
+                0.35);
+        Finish(s, 0.7);
+        return s;
+    };
+    r["Beetle"] = [] {
+        // A buzz of stiff wings: a reedy drone fluttering at the wing beat, rising as it lifts off.
+        const double len = 0.8;
+        Samples s = Silence(len);
+        double phase = 0.0;
+        for (size_t i = 0; i < s.size(); ++i) {
+            const double t = static_cast<double>(i) / RATE;
+            phase += TWO_PI * (150.0 + 60.0 * t) / RATE;
+            double saw = 0.0;
+            for (int h = 1; h <= 12; ++h)
+                saw += std::sin(h * phase) / h;
+            const double beat = 0.55 + 0.45 * std::sin(TWO_PI * 38.0 * t);
+            s[i] = saw * beat * Swell(t, len, 0.06, 0.25);
+        }
+        MixInto(s, Normal(BandNoise(len, [](double) { return 2200.0; }, 2.0,
+                                    [len](double t) { return Swell(t, len, 0.06, 0.25); }, 180)),
+                0.15);
+        Finish(s, 0.6);
+        return s;
+    };
     return r;
 }
 

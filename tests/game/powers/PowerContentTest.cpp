@@ -1,6 +1,6 @@
-// The shipped charging animals: every runner carries the six kinds with the values the maps and the bot are tuned
-// to, each pickup is a trigger of its kind in a colour of its own, the effects can be tinted and go away by
-// themselves, and the runner's controller turns the kid into each animal and back (also on a win or a loss).
+// The shipped animals: every runner carries every kind with the values the maps and the bot are tuned to, each
+// pickup is a trigger of its kind in a colour of its own, the effects can be tinted and go away by themselves,
+// and the runner's controller turns the kid into each animal and back (also on a win or a loss).
 #include "game/services/FrameworkFixture.h"
 
 #include "game/core/Game.h"
@@ -8,7 +8,12 @@
 #include "game/pickups/BonusFake.h"
 #include "game/player/Character.h"
 #include "game/player/Player.h"
+#include "game/powers/BatsPower.h"
 #include "game/powers/BearPower.h"
+#include "game/powers/BeetlePower.h"
+#include "game/powers/DragonPower.h"
+#include "game/powers/EaglePower.h"
+#include "game/powers/GlidePower.h"
 #include "game/powers/Power.h"
 #include "game/powers/RamPower.h"
 #include "game/powers/RhinoPower.h"
@@ -57,7 +62,25 @@ const std::vector<Tuning> TUNED = {
     {PowerType::Taurus, "TaurusPower", 1.5f, 4.0f},  {PowerType::TaurusGold, "TaurusPower", 1.8f, 5.0f},
     {PowerType::Rhino, "RhinoPower", 1.2f, 3.0f},    {PowerType::Bear, "BearPower", 1.3f, 5.0f},
     {PowerType::BearGold, "BearPower", 1.5f, 6.0f},  {PowerType::Ram, "RamPower", 1.2f, 6.0f},
+    {PowerType::Eagle, "EaglePower", 1.5f, 4.0f},    {PowerType::EagleGold, "EaglePower", 1.8f, 5.0f},
+    {PowerType::Beetle, "BeetlePower", 1.4f, 4.0f},  {PowerType::BeetleGold, "BeetlePower", 1.7f, 5.0f},
+    {PowerType::Dragon, "DragonPower", 1.5f, 4.0f},  {PowerType::Bats, "BatsPower", 1.6f, 3.0f},
+    {PowerType::BatsGold, "BatsPower", 2.0f, 3.5f},
 };
+
+// The pivots an animal's clips swing, by its class; the bats have no model of their own (they become a swarm).
+std::vector<const char*> PivotsOf(const std::string& type)
+{
+    if (type == "EaglePower")
+        return {"Body", "Head", "Tail", "WingL", "WingR"};
+    if (type == "BeetlePower")
+        return {"Body", "Head", "ShellL", "ShellR", "WingL", "WingR"};
+    if (type == "DragonPower")
+        return {"Body", "Neck", "Head", "Tail", "WingL", "WingR"};
+    if (type == "BatsPower")
+        return {};
+    return {"Body", "Head", "Tail", "LegFL", "LegFR", "LegBL", "LegBR"};
+}
 
 void ExpectKeys(const Engine::AnimationCurve& curve, const std::vector<Engine::Keyframe>& expected)
 {
@@ -73,7 +96,7 @@ void ExpectKeys(const Engine::AnimationCurve& curve, const std::vector<Engine::K
 
 } // namespace
 
-TEST_F(PowerContentTest, EveryRunnerCarriesTheSixAnimalsWithTheirTunedValues)
+TEST_F(PowerContentTest, EveryRunnerCarriesEveryAnimalWithItsTunedValues)
 {
     const std::vector<std::string> skins = Engine::Resources::List<Engine::Template>("Skins");
     ASSERT_EQ(skins.size(), 6u);
@@ -97,12 +120,17 @@ TEST_F(PowerContentTest, EveryRunnerCarriesTheSixAnimalsWithTheirTunedValues)
             EXPECT_FLOAT_EQ(power->Duration(), tuned.duration);
 
             // One animal, hidden until the power is used, below the power's own object, with pivots to swing.
+            const std::vector<const char*> pivots = PivotsOf(tuned.type);
+            if (pivots.empty()) {
+                EXPECT_TRUE(power->PowerObjects().empty());
+                continue;
+            }
             ASSERT_EQ(power->PowerObjects().size(), 1u);
             const Engine::GameObject& animal = *power->PowerObjects().front();
             EXPECT_FALSE(animal.ActiveSelf());
             EXPECT_EQ(animal.GetTransform().Parent(), &power->GetTransform());
             EXPECT_FALSE(animal.GetComponentsInChildren<Engine::Renderer>(true).empty());
-            for (const char* pivot : {"Body", "Head", "Tail", "LegFL", "LegFR", "LegBL", "LegBR"})
+            for (const char* pivot : pivots)
                 EXPECT_NE(animal.GetTransform().Find(pivot), nullptr) << pivot;
         }
         const auto* rhino = dynamic_cast<const RhinoPower*>(character.powers[2].Get());
@@ -123,6 +151,32 @@ TEST_F(PowerContentTest, EveryRunnerCarriesTheSixAnimalsWithTheirTunedValues)
         EXPECT_FLOAT_EQ(ram->acceleration, 1.0f);
         ExpectKeys(ram->jumpCurve, {{0, 0, 0, 2}, {1, 1, 0, 0}});
         ExpectKeys(ram->landCurve, {{0, 1, 0, 0}, {1, 0, -2, 0}});
+
+        for (size_t i : {6u, 7u, 8u, 9u}) {
+            const auto* glider = dynamic_cast<const GlidePower*>(character.powers[i].Get());
+            ASSERT_NE(glider, nullptr);
+            EXPECT_TRUE(glider->fxAction) << "the glide's effect";
+        }
+        const auto* dragon = dynamic_cast<const DragonPower*>(character.powers[10].Get());
+        ASSERT_NE(dragon, nullptr);
+        EXPECT_FLOAT_EQ(dragon->moveDownSpeed, 5.0f);
+        EXPECT_TRUE(dragon->fxAction);
+        ASSERT_TRUE(dragon->fireStart && dragon->fireHit && dragon->fxFire);
+        EXPECT_FALSE(dragon->fxFire->ActiveSelf()) << "no fire before the hover";
+        // The fire turns with its origin, and its sphere sits along the flame, not at the mouth.
+        EXPECT_EQ(dragon->fireHit->Parent(), dragon->fireStart.Get());
+        EXPECT_EQ(&dragon->fxFire->GetTransform().Parent()->GetGameObject(), &dragon->fireStart->GetGameObject());
+        EXPECT_GT(dragon->fireHit->LocalPosition().z, 2.0f);
+        EXPECT_GT(dragon->fireStart->LocalPosition().y, 1.0f) << "at the dragon's head";
+        for (size_t i : {11u, 12u}) {
+            const auto* bats = dynamic_cast<const BatsPower*>(character.powers[i].Get());
+            ASSERT_NE(bats, nullptr);
+            ASSERT_TRUE(bats->fxBats && bats->fxActionEnd);
+            EXPECT_EQ(bats->fxActionEnd.Path(), "Prefabs/Effects/BatSmoke");
+        }
+        EXPECT_NE(dynamic_cast<const BatsPower*>(character.powers[11].Get())->fxBats.Path(),
+                  dynamic_cast<const BatsPower*>(character.powers[12].Get())->fxBats.Path())
+            << "the gold bats are a gold swarm";
         Engine::Object::DestroyImmediate(runner);
     }
     EXPECT_EQ(log.TextOf(Engine::LogLevel::Error), "");
@@ -143,6 +197,13 @@ TEST_F(PowerContentTest, EveryPickupIsATriggerOfItsKindInItsOwnColour)
         {"Prefabs/Pickups/PowerBearGold", false, PowerType::BearGold},
         {"Prefabs/Pickups/PowerRam", false, PowerType::Ram},
         {"Prefabs/Pickups/PowerFake", true, PowerType::Taurus},
+        {"Prefabs/Pickups/PowerEagle", false, PowerType::Eagle},
+        {"Prefabs/Pickups/PowerEagleGold", false, PowerType::EagleGold},
+        {"Prefabs/Pickups/PowerBeetle", false, PowerType::Beetle},
+        {"Prefabs/Pickups/PowerBeetleGold", false, PowerType::BeetleGold},
+        {"Prefabs/Pickups/PowerDragon", false, PowerType::Dragon},
+        {"Prefabs/Pickups/PowerBats", false, PowerType::Bats},
+        {"Prefabs/Pickups/PowerBatsGold", false, PowerType::BatsGold},
     };
     std::vector<Engine::Color> colours;
     for (const Pickup& p : pickups) {
@@ -190,6 +251,13 @@ TEST_F(PowerContentTest, EveryPickupIsATriggerOfItsKindInItsOwnColour)
     EXPECT_NE(colours[0], colours[3]);
     EXPECT_EQ(colours[1], colours[4]);
     EXPECT_EQ(colours[6], colours[0]);
+    // The flyers: each plain one a colour of its own, unlike the charging ones; the gold ones gold.
+    const std::vector<size_t> plain = {0, 2, 3, 5, 7, 9, 11, 12};
+    for (size_t i = 0; i < plain.size(); ++i)
+        for (size_t j = i + 1; j < plain.size(); ++j)
+            EXPECT_NE(colours[plain[i]], colours[plain[j]]) << pickups[plain[i]].path << " and " << pickups[plain[j]].path;
+    for (size_t gold : {8u, 10u, 13u})
+        EXPECT_EQ(colours[gold], colours[1]) << pickups[gold].path;
     EXPECT_EQ(log.TextOf(Engine::LogLevel::Error), "");
 }
 
@@ -202,7 +270,11 @@ TEST_F(PowerContentTest, TheEffectsCanBeTintedAndRemoveThemselves)
     };
     for (const Effect& e : {Effect{"Prefabs/Effects/PowerTaken", true, false},
                             Effect{"Prefabs/Effects/PowerUpgrade", false, true},
-                            Effect{"Prefabs/Effects/RhinoUp", false, false}, Effect{"Prefabs/Effects/Dust", false, false}}) {
+                            Effect{"Prefabs/Effects/RhinoUp", false, false}, Effect{"Prefabs/Effects/Dust", false, false},
+                            Effect{"Prefabs/Effects/Feathers", false, true},
+                            Effect{"Prefabs/Effects/ShellGlint", false, true},
+                            Effect{"Prefabs/Effects/FireBurst", false, true},
+                            Effect{"Prefabs/Effects/BatSmoke", false, true}}) {
         SCOPED_TRACE(e.path);
         std::shared_ptr<Engine::Template> effect = LoadTemplate(e.path);
         ASSERT_TRUE(effect);
@@ -230,7 +302,8 @@ TEST_F(PowerContentTest, TheControllerHasTheAnimalTriggersAndTheBearsFixedSteps)
 {
     std::shared_ptr<const Engine::AnimatorController> controller = Engine::AnimatorController::Load("Animations/Runner");
     ASSERT_TRUE(controller);
-    for (const char* trigger : {"Taurus", "TaurusHit", "Rhino", "Bear", "Ram", "Flip"}) {
+    for (const char* trigger :
+         {"Taurus", "TaurusHit", "Rhino", "Bear", "Ram", "Flip", "Eagle", "Beetle", "Dragon", "DragonLand", "Bats"}) {
         const int index = controller->FindParameter(trigger);
         ASSERT_GE(index, 0) << trigger;
         EXPECT_EQ(controller->Parameters()[static_cast<size_t>(index)].type, Engine::AnimatorParameterType::Trigger)
@@ -271,6 +344,8 @@ TEST_F(PowerContentTest, TheControllerHasTheAnimalTriggersAndTheBearsFixedSteps)
     EXPECT_FALSE(clipOf("Flip").looping);
     EXPECT_TRUE(clipOf("Taurus").looping);
     EXPECT_FALSE(clipOf("TaurusHit").looping);
+    for (const char* flight : {"Eagle", "Beetle", "Dragon", "DragonLand"})
+        EXPECT_TRUE(clipOf(flight).looping) << flight << ": the wings beat until the power ends";
 }
 
 TEST_F(PowerContentTest, EachAnimalTakesTheKidsPlaceAndGivesItBack)
@@ -285,7 +360,11 @@ TEST_F(PowerContentTest, EachAnimalTakesTheKidsPlaceAndGivesItBack)
     };
     const std::vector<Case> cases = {{PowerType::Taurus, "Taurus"}, {PowerType::TaurusGold, "Taurus"},
                                      {PowerType::Rhino, "Rhino"},   {PowerType::Bear, "Bear"},
-                                     {PowerType::BearGold, "Bear"}, {PowerType::Ram, "Ram"}};
+                                     {PowerType::BearGold, "Bear"}, {PowerType::Ram, "Ram"},
+                                     {PowerType::Eagle, "Eagle"},   {PowerType::EagleGold, "Eagle"},
+                                     {PowerType::Beetle, "Beetle"}, {PowerType::BeetleGold, "Beetle"},
+                                     {PowerType::Dragon, "Dragon"}, {PowerType::Bats, "Bats"},
+                                     {PowerType::BatsGold, "Bats"}};
     enum class Ending { Cleared, Won, Lost };
     for (Ending ending : {Ending::Cleared, Ending::Won, Ending::Lost})
         for (const Case& c : cases) {
@@ -304,17 +383,23 @@ TEST_F(PowerContentTest, EachAnimalTakesTheKidsPlaceAndGivesItBack)
                 if (p && p->_PowerType() == c.kind)
                     power = p.Get();
             ASSERT_NE(power, nullptr);
-            const Engine::GameObject& animal = *power->PowerObjects().front();
+            // The bats have no model: the swarm is the look.
+            const Engine::GameObject* animal =
+                power->PowerObjects().empty() ? nullptr : power->PowerObjects().front().Get();
 
             // Past the kid's start into the run: a trigger waits while a cross-fade is under way.
             runner.SetPower(c.kind, true);
             scene.StepFrames(12);
             EXPECT_TRUE(animator.IsInState(c.state)) << animator.CurrentStateName();
             EXPECT_FALSE(kid.ActiveSelf()) << "no kid inside the animal";
-            EXPECT_TRUE(animal.ActiveInHierarchy());
+            if (animal) {
+                EXPECT_TRUE(animal->ActiveInHierarchy());
+            }
             for (const Engine::Ref<Power>& other : runner.powers) {
-                if (other.Get() != power) {
-                    EXPECT_FALSE(other->PowerObjects().front()->ActiveSelf()) << PowerTypeName(other->_PowerType());
+                if (other.Get() == power)
+                    continue;
+                for (const Engine::Ref<Engine::GameObject>& object : other->PowerObjects()) {
+                    EXPECT_FALSE(object->ActiveSelf()) << PowerTypeName(other->_PowerType());
                 }
             }
 
@@ -332,7 +417,9 @@ TEST_F(PowerContentTest, EachAnimalTakesTheKidsPlaceAndGivesItBack)
                 EXPECT_TRUE(animator.IsInState("Lose")) << animator.CurrentStateName();
             }
             EXPECT_TRUE(kid.ActiveSelf()) << "the kid is back";
-            EXPECT_FALSE(animal.ActiveInHierarchy()) << "and the animal gone";
+            if (animal) {
+                EXPECT_FALSE(animal->ActiveInHierarchy()) << "and the animal gone";
+            }
         }
     EXPECT_EQ(log.TextOf(Engine::LogLevel::Error), "");
 }
