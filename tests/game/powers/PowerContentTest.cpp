@@ -57,7 +57,8 @@ struct Tuning {
     float duration;
 };
 
-// The order the runners list them in, and the numbers the maps and the bot count on.
+// The charging animals come first, in this order; the flyers anywhere after them. The numbers are those the
+// maps and the bot count on.
 const std::vector<Tuning> TUNED = {
     {PowerType::Taurus, "TaurusPower", 1.5f, 4.0f},  {PowerType::TaurusGold, "TaurusPower", 1.8f, 5.0f},
     {PowerType::Rhino, "RhinoPower", 1.2f, 3.0f},    {PowerType::Bear, "BearPower", 1.3f, 5.0f},
@@ -109,10 +110,16 @@ TEST_F(PowerContentTest, EveryRunnerCarriesEveryAnimalWithItsTunedValues)
         const Character& character = *runner->GetComponent<Character>();
         EXPECT_TRUE(character.HasValidPowers());
         ASSERT_GE(character.powers.size(), TUNED.size()); // the other animals follow
+        auto find = [&](PowerType kind) -> const Power* {
+            for (const Engine::Ref<Power>& power : character.powers)
+                if (power && power->_PowerType() == kind)
+                    return power.Get();
+            return nullptr;
+        };
         for (size_t i = 0; i < TUNED.size(); ++i) {
             const Tuning& tuned = TUNED[i];
             SCOPED_TRACE(PowerTypeName(tuned.kind));
-            const Power* power = character.powers[i].Get();
+            const Power* power = i < 6 ? character.powers[i].Get() : find(tuned.kind);
             ASSERT_NE(power, nullptr);
             EXPECT_EQ(power->_PowerType(), tuned.kind);
             EXPECT_EQ(power->Type()->name, tuned.type);
@@ -152,12 +159,12 @@ TEST_F(PowerContentTest, EveryRunnerCarriesEveryAnimalWithItsTunedValues)
         ExpectKeys(ram->jumpCurve, {{0, 0, 0, 2}, {1, 1, 0, 0}});
         ExpectKeys(ram->landCurve, {{0, 1, 0, 0}, {1, 0, -2, 0}});
 
-        for (size_t i : {6u, 7u, 8u, 9u}) {
-            const auto* glider = dynamic_cast<const GlidePower*>(character.powers[i].Get());
+        for (PowerType kind : {PowerType::Eagle, PowerType::EagleGold, PowerType::Beetle, PowerType::BeetleGold}) {
+            const auto* glider = dynamic_cast<const GlidePower*>(find(kind));
             ASSERT_NE(glider, nullptr);
             EXPECT_TRUE(glider->fxAction) << "the glide's effect";
         }
-        const auto* dragon = dynamic_cast<const DragonPower*>(character.powers[10].Get());
+        const auto* dragon = dynamic_cast<const DragonPower*>(find(PowerType::Dragon));
         ASSERT_NE(dragon, nullptr);
         EXPECT_FLOAT_EQ(dragon->moveDownSpeed, 5.0f);
         EXPECT_TRUE(dragon->fxAction);
@@ -168,14 +175,14 @@ TEST_F(PowerContentTest, EveryRunnerCarriesEveryAnimalWithItsTunedValues)
         EXPECT_EQ(&dragon->fxFire->GetTransform().Parent()->GetGameObject(), &dragon->fireStart->GetGameObject());
         EXPECT_GT(dragon->fireHit->LocalPosition().z, 2.0f);
         EXPECT_GT(dragon->fireStart->LocalPosition().y, 1.0f) << "at the dragon's head";
-        for (size_t i : {11u, 12u}) {
-            const auto* bats = dynamic_cast<const BatsPower*>(character.powers[i].Get());
+        for (PowerType kind : {PowerType::Bats, PowerType::BatsGold}) {
+            const auto* bats = dynamic_cast<const BatsPower*>(find(kind));
             ASSERT_NE(bats, nullptr);
             ASSERT_TRUE(bats->fxBats && bats->fxActionEnd);
             EXPECT_EQ(bats->fxActionEnd.Path(), "Prefabs/Effects/BatSmoke");
         }
-        EXPECT_NE(dynamic_cast<const BatsPower*>(character.powers[11].Get())->fxBats.Path(),
-                  dynamic_cast<const BatsPower*>(character.powers[12].Get())->fxBats.Path())
+        EXPECT_NE(dynamic_cast<const BatsPower*>(find(PowerType::Bats))->fxBats.Path(),
+                  dynamic_cast<const BatsPower*>(find(PowerType::BatsGold))->fxBats.Path())
             << "the gold bats are a gold swarm";
         Engine::Object::DestroyImmediate(runner);
     }
