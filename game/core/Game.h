@@ -77,6 +77,10 @@ public:
 
     static void Describe(Engine::TypeDescription<Game>& d);
 
+    /// Saves the diamond counter as the player's diamonds, so the saved count and every display agree (the shop
+    /// calls it as it opens, after lost runs have added to the counter only).
+    void SaveDiamonds();
+
 protected:
     void OnStart() override;
     /// Saves the diamonds on the counter, so those of a lost attempt survive the game being closed.
@@ -84,7 +88,6 @@ protected:
     void OnApplicationQuit() override;
 
 private:
-    void SaveDiamonds();
     void HideAllMenus();
     void PlaceMap(const Engine::TemplateRef& mapTemplate);
     static bool IsPlayerSample(const char* test);

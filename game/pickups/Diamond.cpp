@@ -2,6 +2,7 @@
 
 #include "game/core/Game.h"
 #include "game/core/Map.h"
+#include "game/core/LevelProgress.h"
 #include "game/core/Score.h"
 #include "game/services/QVManager.h"
 #include "game/services/SoundManager.h"
@@ -55,6 +56,8 @@ void Diamond::Consume()
     QVMANAGER->vibrationManager->LightImpact(0.03f, "");
     Engine::Object::Destroy(&GetGameObject());
     Score::Instance()->AddScore(_isGold ? 2 : 1);
+    if (LevelProgress* progress = LevelProgress::Instance().Get())
+        progress->CountDiamond();
 }
 
 void Diamond::Multiply()

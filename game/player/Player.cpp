@@ -110,7 +110,8 @@ void Player::Reset()
 
 void Player::OnDragUpdate(PanGestureRecognizer& pan)
 {
-    if (GAME->GetState() != Game::States::Playing || !pan.IsExecuting())
+    // A stopped clock (the pause, an ad over the level) takes no steering either.
+    if (GAME->GetState() != Game::States::Playing || !pan.IsExecuting() || Time::TimeScale() <= 0.0f)
         return;
     Character* character = _currentCharacter.Get();
     if (!character || character->freeze)

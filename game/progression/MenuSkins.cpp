@@ -1,6 +1,7 @@
 #include "game/progression/MenuSkins.h"
 
 #include "game/core/DataManager.h"
+#include "game/core/Game.h"
 #include "game/core/ResourcesManager.h"
 #include "game/progression/MenuSkinsButton.h"
 #include "game/services/AdsManager.h"
@@ -36,6 +37,9 @@ void MenuSkins::Describe(Engine::TypeDescription<MenuSkins>& d)
 
 void MenuSkins::Display()
 {
+    // Diamonds of lost runs are on the counter but not yet saved: one count everywhere, and they can be spent.
+    if (GAME)
+        GAME->SaveDiamonds();
     AMenu::Display();
     UpdateBtUnlock();
 }

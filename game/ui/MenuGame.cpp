@@ -4,6 +4,7 @@
 #include "game/core/Game.h"
 #include "game/ui/MenuHome.h"
 #include "game/ui/MenuNavigation.h"
+#include "game/ui/MenuPause.h"
 
 #include "engine/assets/TypeDescription.h"
 #include "engine/ui/Button.h"
@@ -15,7 +16,7 @@ QV_REGISTER_COMPONENT(MenuGame)
 
 void MenuGame::Describe(Engine::TypeDescription<MenuGame>& d)
 {
-    d.Field("bBack", &MenuGame::bBack).Field("tLevel", &MenuGame::tLevel);
+    d.Field("bBack", &MenuGame::bBack).Field("pause", &MenuGame::pause).Field("tLevel", &MenuGame::tLevel);
 }
 
 void MenuGame::OnEnable()
@@ -27,7 +28,11 @@ void MenuGame::OnEnable()
 
 void MenuGame::OnStart()
 {
-    bBack->onClick.Subscribe(this, [] {
+    bBack->onClick.Subscribe(this, [this] {
+        if (MenuPause* panel = pause.Get()) {
+            panel->Pause();
+            return;
+        }
         MenuNavigation::ThroughInterstitial([] { GAME->SetState(Game::States::Home); });
     });
 }

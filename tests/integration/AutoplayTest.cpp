@@ -180,7 +180,9 @@ TEST_F(AutoplayTest, TheShoppingBotBuysTheCheapestCharacterItCanAffordAndRunsWit
         }
     }
     ASSERT_GT(price, 0);
+    // Saved and on the counter, as diamonds the player has banked are.
     QVBehaviour::DATAMANAGER->SetGems(price + 10);
+    Quorvel::Score::Instance()->SetScore(price + 10);
     bot.shop = true;
     std::vector<AutoPlayer::Purchase> bought;
     const Engine::Connection listening =

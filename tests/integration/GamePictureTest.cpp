@@ -88,7 +88,8 @@ TEST_F(GamePictureTest, TheShopShowsACardPerCharacterWithItsPortrait)
     Engine::Input::Instance().PushPointer({0, Engine::PointerPhase::Down, shopButton});
     scene.Step();
     Engine::Input::Instance().PushPointer({0, Engine::PointerPhase::Up, shopButton});
-    scene.StepFrames(3);
+    // Past the shop's entrance.
+    scene.StepFrames(30);
     auto* shop = dynamic_cast<MenuSkins*>(QVBehaviour::GAME->menuSkins.Get());
     ASSERT_NE(shop, nullptr);
     ASSERT_TRUE(shop->GetGameObject().ActiveInHierarchy());
@@ -105,7 +106,9 @@ TEST_F(GamePictureTest, TheShopShowsACardPerCharacterWithItsPortrait)
     EXPECT_TRUE(picked.r > 200 && picked.g > 170 && picked.b < 140) << "gold: " << picked.r << "," << picked.g << ","
                                                                    << picked.b;
     const Rgb locked = cardCorner(buttons.back());
-    EXPECT_TRUE(locked.r > 180 && locked.b > 180 && locked.b - locked.r < 40) << "grey: " << locked.r << ","
+    // Greyed over the card's dark blue edge: a muted slate, neither the gold of the picked nor the bright white
+    // a card would show before its state is applied.
+    EXPECT_TRUE(locked.r > 90 && locked.r < 150 && locked.b > 150 && locked.b < 200) << "grey: " << locked.r << ","
                                                                               << locked.g << "," << locked.b;
     // Each portrait covers the middle of its card with something other than the card and its halo.
     for (MenuSkinsButton* button : buttons) {

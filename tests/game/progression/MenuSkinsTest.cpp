@@ -221,15 +221,28 @@ TEST_F(MenuSkinsTest, APurchaseNeedsEnoughDiamondsAndNeverChargesTwice)
     OpenShop(price - 1);
     MenuSkinsButton* button = FirstButton(true);
     Audio().Clear();
+    EXPECT_FALSE(button->IsAffordable());
+    EXPECT_EQ(button->iSticker->GetTargetGraphic()->color, button->colorExpensive) << "a price out of reach is greyed";
+    Engine::RectTransform& sticker = *button->iSticker->GetComponent<Engine::RectTransform>();
+    const float rest = sticker.anchoredPosition.x;
     Tap(button->iSticker.Get());
     EXPECT_TRUE(Audio().ClipNames().empty());
     EXPECT_EQ(Data().GetGems(), price - 1);
     EXPECT_FALSE(Data().IsUnlockCharacter(button->Character()->label));
     EXPECT_TRUE(button->iSticker->GetGameObject().ActiveSelf());
-    EXPECT_EQ(ShopCounter(), std::to_string(price - 1)) << "nothing moves";
+    EXPECT_EQ(ShopCounter(), std::to_string(price - 1)) << "nothing is paid";
+    // The refusal shows: the sticker shakes, then rests where it was; the note says what is missing.
+    EXPECT_TRUE(button->IsShaking());
+    EXPECT_TRUE(button->goNeed->ActiveSelf());
+    EXPECT_EQ(button->tNeed->GetText(), "Need 1 more");
+    scene.StepSeconds(MenuSkinsButton::NEED_SECONDS + 0.1, FRAME);
+    EXPECT_FALSE(button->IsShaking());
+    EXPECT_EQ(sticker.anchoredPosition.x, rest);
+    EXPECT_FALSE(button->goNeed->ActiveSelf());
 
     OpenShop(2 * price);
     button = FirstButton(true);
+    EXPECT_EQ(button->iSticker->GetTargetGraphic()->color, button->colorAffordable);
     Tap(button->iButtonPrice.Get()); // the card itself buys too
     EXPECT_EQ(Data().GetGems(), price);
     // The second control pressed once more, as if it were still on screen: the character is already bought.

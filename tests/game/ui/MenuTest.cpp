@@ -17,14 +17,23 @@
 #include "game/ui/MenuGame.h"
 #include "game/ui/MenuHome.h"
 #include "game/ui/MenuLose.h"
+#include "game/ui/MenuPause.h"
+#include "game/ui/MenuTransition.h"
+#include "game/core/LevelProgress.h"
+#include "game/pickups/Diamond.h"
 #include "game/ui/MenuWin.h"
+#include "game/progression/MenuSkins.h"
 
+#include "engine/app/Application.h"
 #include "engine/assets/Resources.h"
+#include "engine/base/Time.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/base/Screen.h"
 #include "engine/platform/os/Device.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -79,6 +88,8 @@ protected:
     MenuGame& InGame() { return *dynamic_cast<MenuGame*>(TheGame().menuGame.Get()); }
     MenuWin& Win() { return *dynamic_cast<MenuWin*>(TheGame().menuWin.Get()); }
     MenuLose& Lose() { return *dynamic_cast<MenuLose*>(TheGame().menuLose.Get()); }
+    MenuPause& Pause() { return *InGame().pause; }
+    MenuSkins& Shop() { return *dynamic_cast<MenuSkins*>(TheGame().menuSkins.Get()); }
     Character& Runner() { return *QVBehaviour::PLAYER->GetCurrentCharacter(); }
     std::string MapName() { return TheGame().map->GetGameObject().Name(); }
     HouseAdView* Ad() { return HouseAdSdk::Instance().FullscreenView(); }
@@ -185,8 +196,11 @@ TEST_F(MenuTest, LaterNavigationsWaitForTheInterstitialToClose)
             Runner().SetLose();
         ASSERT_EQ(State(), c.from);
         WaitForAnAd();
+        // Leaving a run asks first: the back button pauses, the panel's home button navigates.
+        if (c.from == States::Playing)
+            Tap(InGame().bBack.Get());
         Engine::Button* button = c.from == States::Home      ? Home().bPlay.Get()
-                                 : c.from == States::Playing ? InGame().bBack.Get()
+                                 : c.from == States::Playing ? Pause().bHome.Get()
                                  : c.from == States::Win     ? Win().bNext.Get()
                                                              : Lose().bRetry.Get();
         Tap(button);
@@ -253,6 +267,8 @@ TEST_F(MenuTest, BackAbandonsTheRunWithoutAResult)
     ASSERT_TRUE(framework.HasGameStarted());
     scene.StepSeconds(0.5, FRAME);
     Tap(InGame().bBack.Get());
+    ASSERT_EQ(State(), States::Playing) << "the back button asks first";
+    Tap(Pause().bHome.Get());
     if (Ad())
         Tap(Ad()->CloseButton());
     ASSERT_EQ(State(), States::Home);
@@ -289,6 +305,230 @@ TEST_F(MenuTest, TheOfflineOverlayFollowsTheNetworkOnlyOnTheHomeScreen)
     network.Set(false);
     scene.Step(FRAME);
     EXPECT_FALSE(overlay.IsShown());
+}
+
+TEST_F(MenuTest, LosingFocusStopsTheRunAndItGoesOnAfterACountdown)
+{
+    Load();
+    Play();
+    scene.StepSeconds(0.5, FRAME);
+    // Minimised for three seconds (the pause arrives between frames, after the one it happens in): nothing
+    // moves, and the run is not lost meanwhile.
+    Engine::Application::Instance().SetPaused(true);
+    scene.Step(FRAME);
+    const float z = Runner().GetTransform().Position().z;
+    ASSERT_GT(z, 0.0f) << "the run had started";
+    scene.StepSeconds(3.0, FRAME);
+    EXPECT_FLOAT_EQ(Runner().GetTransform().Position().z, z);
+    EXPECT_EQ(Engine::Time::TimeScale(), 0.0f);
+    EXPECT_EQ(State(), States::Playing);
+
+    // Back: the countdown runs in real time while the game's time still stands.
+    Engine::Application::Instance().SetPaused(false);
+    scene.Step(FRAME);
+    EXPECT_TRUE(Pause().IsCountingDown());
+    EXPECT_TRUE(Pause().tCountdown->GetGameObject().ActiveInHierarchy());
+    EXPECT_EQ(Pause().tCountdown->GetText(), "3");
+    scene.StepSeconds(MenuPause::COUNTDOWN_STEP * MenuPause::COUNTDOWN_FROM - 0.2, FRAME);
+    EXPECT_EQ(Pause().tCountdown->GetText(), "1");
+    EXPECT_FLOAT_EQ(Runner().GetTransform().Position().z, z);
+
+    scene.StepSeconds(0.5, FRAME);
+    EXPECT_FALSE(Pause().IsHolding());
+    EXPECT_FALSE(Pause().tCountdown->GetGameObject().ActiveInHierarchy());
+    EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
+    EXPECT_GT(Runner().GetTransform().Position().z, z) << "running again";
+    EXPECT_EQ(State(), States::Playing);
+}
+
+TEST_F(MenuTest, TheBackButtonPausesAndOffersToResumeOrLeave)
+{
+    Load();
+    Play();
+    scene.StepSeconds(0.5, FRAME);
+    Tap(InGame().bBack.Get());
+    const float z = Runner().GetTransform().Position().z;
+    EXPECT_EQ(State(), States::Playing);
+    EXPECT_TRUE(Pause().panel->ActiveInHierarchy());
+    EXPECT_EQ(Engine::Time::TimeScale(), 0.0f);
+
+    // A choice the player opened stays up across a focus loss; it does not count down by itself.
+    Engine::Application::Instance().SetPaused(true);
+    scene.Step(FRAME);
+    Engine::Application::Instance().SetPaused(false);
+    scene.StepSeconds(3.0, FRAME);
+    EXPECT_TRUE(Pause().panel->ActiveInHierarchy());
+    EXPECT_FALSE(Pause().IsCountingDown());
+    EXPECT_FLOAT_EQ(Runner().GetTransform().Position().z, z);
+
+    Tap(Pause().bResume.Get());
+    EXPECT_FALSE(Pause().panel->ActiveInHierarchy());
+    EXPECT_TRUE(Pause().IsCountingDown());
+    scene.StepSeconds(MenuPause::COUNTDOWN_STEP * MenuPause::COUNTDOWN_FROM + 0.3, FRAME);
+    EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
+    EXPECT_GT(Runner().GetTransform().Position().z, z);
+
+    // Leaving from the pause: home, with the clock running again for the next run.
+    Tap(InGame().bBack.Get());
+    Tap(Pause().bHome.Get());
+    if (Ad())
+        Tap(Ad()->CloseButton());
+    EXPECT_EQ(State(), States::Home);
+    EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
+    EXPECT_FALSE(Pause().IsHolding());
+}
+
+TEST_F(MenuTest, NothingPausesOutsideARun)
+{
+    Load();
+    Engine::Application::Instance().SetPaused(true);
+    scene.Step(FRAME);
+    Engine::Application::Instance().SetPaused(false);
+    scene.Step(FRAME);
+    EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
+    Play();
+    Runner().SetLose();
+    Engine::Application::Instance().SetPaused(true);
+    scene.Step(FRAME);
+    EXPECT_EQ(Engine::Time::TimeScale(), 1.0f) << "the lose screen has nothing to stop";
+    Engine::Application::Instance().SetPaused(false);
+    scene.Step(FRAME);
+}
+
+TEST_F(MenuTest, TheShopAndTheCounterShowOneDiamondCountAfterLostRuns)
+{
+    Load(1, 5);
+    for (int run = 0; run < 2; ++run) {
+        Play();
+        Score::Instance()->AddScore(4);
+        Runner().SetLose();
+        Tap(Lose().bRetry.Get());
+        if (Ad())
+            Tap(Ad()->CloseButton());
+        ASSERT_EQ(State(), States::Home);
+    }
+    ASSERT_EQ(Score::Instance()->GetScore(), 13);
+    Tap(Home().bSkins.Get());
+    if (Ad())
+        Tap(Ad()->CloseButton());
+    ASSERT_TRUE(Shop().GetGameObject().ActiveInHierarchy());
+    EXPECT_EQ(Label(Shop().tGem.Get()), "13");
+    EXPECT_EQ(QVBehaviour::DATAMANAGER->GetGems(), 13) << "what the shop shows is what can be spent";
+}
+
+TEST_F(MenuTest, TheWinScreenTalliesTheDiamondsTakenAndLightsStarsForTheirShare)
+{
+    struct Case {
+        const char* name;
+        int taken; // -1: all of them
+    };
+    for (const Case& c : {Case{"none", 0}, Case{"half", -2}, Case{"all", -1}}) {
+        SCOPED_TRACE(c.name);
+        Load();
+        Play();
+        std::vector<Diamond*> diamonds = TheGame().map->GetGameObject().GetComponentsInChildren<Diamond>();
+        const int total = static_cast<int>(diamonds.size());
+        ASSERT_GT(total, 4);
+        ASSERT_EQ(LevelProgress::Instance()->DiamondsTotal(), total);
+        const int taken = c.taken == -1 ? total : c.taken == -2 ? total / 2 + 1 : c.taken;
+        for (int i = 0; i < taken; ++i)
+            diamonds[static_cast<size_t>(i)]->Consume();
+        scene.Step(FRAME);
+        Runner().SetWin();
+        ASSERT_EQ(State(), States::Win);
+
+        const int stars = LevelProgress::Stars(taken, total);
+        EXPECT_EQ(Win().EarnedStars(), stars);
+        EXPECT_EQ(Label(Win().tDiamonds.Get()), "0 / " + std::to_string(total)) << "the tally starts from nothing";
+        EXPECT_EQ(Win().LitStars(), 0);
+        EXPECT_TRUE(Win().confetti->ActiveInHierarchy());
+        scene.StepSeconds(MenuWin::TALLY_SECONDS / 2, FRAME);
+        if (taken > 1) {
+            EXPECT_GT(Win().TalliedDiamonds(), 0) << "counting up";
+            EXPECT_LT(Win().TalliedDiamonds(), taken);
+        }
+        scene.StepSeconds(MenuWin::TALLY_SECONDS / 2 + MenuWin::STAR_STEP * 3 + 0.1, FRAME);
+        EXPECT_EQ(Label(Win().tDiamonds.Get()), std::to_string(taken) + " / " + std::to_string(total));
+        EXPECT_EQ(Win().LitStars(), stars);
+        for (size_t i = 0; i < Win().stars.size(); ++i)
+            EXPECT_EQ(Win().stars[i]->color.a == 1.0f, static_cast<int>(i) < stars) << "star " << i;
+
+        Tap(Win().bNext.Get());
+        if (Ad())
+            Tap(Ad()->CloseButton());
+        EXPECT_FALSE(Win().confetti->ActiveInHierarchy()) << "no confetti over the home screen";
+    }
+}
+
+TEST_F(MenuTest, TheLoseScreenShowsHowFarTheRunWent)
+{
+    Load();
+    Play();
+    Engine::Image& bar = *LevelProgress::Instance()->bar;
+    EXPECT_EQ(bar.fillAmount, 0.0f);
+    scene.StepSeconds(2.0, FRAME);
+    EXPECT_GT(bar.fillAmount, 0.0f) << "the level's bar follows the runner";
+    EXPECT_FLOAT_EQ(bar.fillAmount, LevelProgress::Instance()->GetProgress());
+    Runner().SetLose();
+    const float progress = LevelProgress::Instance()->GetProgress();
+    EXPECT_GT(progress, 0.0f);
+    EXPECT_LT(progress, 0.5f) << "two seconds is not close to the end";
+    scene.StepSeconds(1.0, FRAME);
+    EXPECT_EQ(LevelProgress::Instance()->GetProgress(), progress) << "kept as the run ended";
+    EXPECT_EQ(Label(Lose().tProgress.Get()), LevelProgress::PercentLabel(progress));
+    EXPECT_EQ(Label(Lose().tMessage.Get()), LevelProgress::LoseMessage(progress));
+    EXPECT_NE(Label(Lose().tMessage.Get()), "So close! Give it another go.");
+    EXPECT_FLOAT_EQ(Lose().iProgress->fillAmount, progress);
+}
+
+TEST_F(MenuTest, ScreensEaseInAndEndAsTheyWere)
+{
+    // Every screen and popup with an entrance: it starts small and faded, and ends on exactly its own scale and
+    // alpha, the second time as the first; a press finishes it at once.
+    Load();
+    auto check = [&](const char* name, MenuTransition* transition, bool skip) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(transition, nullptr);
+        const Engine::CanvasGroup* group = transition->GetComponent<Engine::CanvasGroup>();
+        ASSERT_NE(group, nullptr);
+        EXPECT_TRUE(transition->IsPlaying());
+        EXPECT_LT(transition->GetTransform().LocalScale().x, 1.0f);
+        EXPECT_LT(group->alpha, 1.0f);
+        if (skip) {
+            // A press away from every button, in a bottom corner.
+            Engine::Input::SimulatePointer(Engine::PointerPhase::Down, {60.0f, 2280.0f});
+            scene.Step(FRAME);
+            Engine::Input::SimulatePointer(Engine::PointerPhase::Up, {60.0f, 2280.0f});
+            scene.Step(FRAME);
+        } else {
+            scene.StepSeconds(transition->duration + 0.1, FRAME);
+        }
+        EXPECT_FALSE(transition->IsPlaying());
+        EXPECT_EQ(transition->GetTransform().LocalScale(), Engine::Vector3(1.0f));
+        EXPECT_EQ(group->alpha, 1.0f);
+    };
+    for (bool skip : {false, true}) {
+        SCOPED_TRACE(skip ? "skipped" : "played out");
+        Play();
+        Tap(InGame().bBack.Get());
+        check("pause", Pause().panel->GetComponent<MenuTransition>(), skip);
+        Tap(Pause().bResume.Get());
+        scene.StepSeconds(2.0, FRAME);
+        Runner().SetLose();
+        check("lose", Lose().GetComponent<MenuTransition>(), skip);
+        Tap(Lose().bRetry.Get());
+        if (Ad())
+            Tap(Ad()->CloseButton());
+        check("home", Home().GetComponent<MenuTransition>(), skip);
+        Tap(Home().bSkins.Get());
+        if (Ad())
+            Tap(Ad()->CloseButton());
+        check("shop", Shop().GetComponent<MenuTransition>(), skip);
+        Tap(Shop().bBack.Get());
+        if (Ad())
+            Tap(Ad()->CloseButton());
+        scene.StepSeconds(0.5, FRAME);
+    }
 }
 
 } // namespace
