@@ -404,12 +404,10 @@ bool AdsManager::ShowRewarded(std::function<void(bool)> action)
     return true;
 }
 
-void AdsManager::DisplayGDPR()
+bool AdsManager::DisplayGDPR()
 {
-    if (!_hasDataPrivacy) {
-        OpenPrivacyPolicy();
-        return;
-    }
+    if (!_hasDataPrivacy)
+        return OpenPrivacyPolicy();
     const bool bannerWasShown = !_bannerHide;
     if (bannerWasShown)
         HideBanner(true);
@@ -426,22 +424,25 @@ void AdsManager::DisplayGDPR()
     };
     QVManager* manager = Framework();
     if (manager && Registered().consentPanel && Registered().consentPanel(*manager, onClosed))
-        return;
+        return true;
     Engine::Log::Warning("[Ads] no consent panel in the framework; opening the privacy policy instead");
     if (bannerWasShown)
         HideBanner(false);
-    OpenPrivacyPolicy();
+    return OpenPrivacyPolicy();
 }
 
-void AdsManager::OpenPrivacyPolicy()
+bool AdsManager::OpenPrivacyPolicy()
 {
     const std::string& url = Config().DATA_PRIVACY_URL;
     if (url.empty()) {
         Engine::Log::Warning("[Ads] no privacy-policy address is configured");
-        return;
+        return false;
     }
     UrlOpener opener = Registered().urlOpener ? Registered().urlOpener : &Engine::Device::OpenUrl;
-    opener(url);
+    if (opener(url))
+        return true;
+    Engine::Log::Warning("[Ads] the privacy policy could not be opened: " + url);
+    return false;
 }
 
 void AdsManager::PauseMusic()

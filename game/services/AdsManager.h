@@ -55,7 +55,8 @@ public:
     void HideBanner(bool hide);
     /// The settings panel's data-privacy button: the consent panel where the consent dialog applies to this
     /// player, else the privacy-policy page in the browser.
-    void DisplayGDPR();
+    /// Returns false when nothing could be shown: no consent panel and a privacy page that would not open.
+    bool DisplayGDPR();
     /// Tracking authorisation does not exist on this platform.
     std::string GetAppTrackingStatus() const { return ""; }
 
@@ -123,7 +124,7 @@ private:
     void PauseMusic();
     void ResumeMusic();
     void SetOverlay(Engine::Image* image, bool active);
-    void OpenPrivacyPolicy();
+    bool OpenPrivacyPolicy();
 
     void OnInterstitialDisplayed();
     void OnInterstitialDisplayFailed();

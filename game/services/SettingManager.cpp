@@ -14,6 +14,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/base/Time.h"
 
 namespace Quorvel::GameUtils {
 
@@ -66,7 +68,9 @@ void SettingManager::Describe(Engine::TypeDescription<SettingManager>& d)
         .Field("bVibration", &SettingManager::bVibration)
         .Field("bLang", &SettingManager::bLang)
         .Field("panelBts", &SettingManager::panelBts)
-        .Field("iLang", &SettingManager::iLang);
+        .Field("iLang", &SettingManager::iLang)
+        .Field("goNotice", &SettingManager::goNotice)
+        .Field("tNotice", &SettingManager::tNotice);
 }
 
 void SettingManager::OnCreate()
@@ -84,6 +88,28 @@ void SettingManager::OnEnable()
 {
     // Every opening shows the stored settings, whatever changed them while the panel was closed.
     Refresh();
+    _notice = 0.0f;
+    if (goNotice)
+        goNotice->SetActive(false);
+}
+
+void SettingManager::OnUpdate(float)
+{
+    if (_notice <= 0.0f)
+        return;
+    // Real time: the panel is used while the game stands still.
+    _notice -= Engine::Time::UnscaledDeltaTime();
+    if (_notice <= 0.0f && goNotice)
+        goNotice->SetActive(false);
+}
+
+void SettingManager::ShowNotice(const std::string& text)
+{
+    if (tNotice)
+        tNotice->SetText(text);
+    if (goNotice)
+        goNotice->SetActive(true);
+    _notice = NOTICE_SECONDS;
 }
 
 void SettingManager::OnStart()
@@ -163,12 +189,17 @@ void SettingManager::Refresh()
 void SettingManager::OnDataPrivacy()
 {
     QVManager* manager = Framework();
-    if (AdsManager* ads = manager ? manager->adsManager.Get() : nullptr) {
-        ads->DisplayGDPR();
-        return;
+    bool shown = false;
+    if (AdsManager* ads = manager ? manager->adsManager.Get() : nullptr)
+        shown = ads->DisplayGDPR();
+    else // a framework without ads has no consent dialog to offer; the policy itself is still there to read
+        shown = GdprManager::OpenPrivacyPolicy(Config().DATA_PRIVACY_URL);
+    // No browser came up: say so, and where the policy can be read, instead of a press that does nothing.
+    if (!shown) {
+        const std::string& url = Config().DATA_PRIVACY_URL;
+        ShowNotice(url.empty() ? "The privacy page is not available right now."
+                               : "Could not open the privacy page. Read it at " + url);
     }
-    // A framework without ads has no consent dialog to offer; the policy itself is still there to read.
-    GdprManager::OpenPrivacyPolicy(Config().DATA_PRIVACY_URL);
 }
 
 void SettingManager::OnSoundEffect()

@@ -9,6 +9,7 @@ namespace Engine {
 class Button;
 class GameObject;
 class Image;
+class Text;
 } // namespace Engine
 
 namespace Quorvel::GameUtils {
@@ -33,6 +34,11 @@ public:
     Engine::Ref<Engine::GameObject> panelBts;
     /// Where the current language's icon goes; the language button's own image when unset.
     Engine::Ref<Engine::Image> iLang;
+    /// Optional: the note that says the privacy page could not be opened, and where to read it instead.
+    Engine::Ref<Engine::GameObject> goNotice;
+    Engine::Ref<Engine::Text> tNotice;
+    /// Seconds of real time the note stays.
+    static constexpr float NOTICE_SECONDS = 4.0f;
 
     /// Opens the panel (the home screen's settings button).
     void Show();
@@ -48,14 +54,19 @@ protected:
     void OnCreate() override;
     void OnEnable() override;
     void OnStart() override;
+    void OnUpdate(float dt) override;
 
 private:
+    void ShowNotice(const std::string& text);
+
     void WireButtons();
     void ShowLanguageIcon();
     void OnDataPrivacy();
     void OnSoundEffect();
     void OnSoundMusic();
     void OnVibration();
+
+    float _notice = 0.0f;
 };
 
 } // namespace Quorvel::GameUtils

@@ -1,6 +1,8 @@
 #include "game/ui/MenuPause.h"
 
 #include "game/core/Game.h"
+#include "game/services/QVManager.h"
+#include "game/services/SoundManager.h"
 #include "game/ui/MenuNavigation.h"
 
 #include "engine/assets/TypeDescription.h"
@@ -40,6 +42,8 @@ void MenuPause::Pause()
         _holding = true;
         _savedTimeScale = Engine::Time::TimeScale();
         Engine::Time::SetTimeScale(0.0f);
+        if (GameUtils::SoundManager* sound = QVMANAGER ? QVMANAGER->soundManager.Get() : nullptr)
+            sound->PauseMusic();
     }
     _countdown = 0.0f;
     if (tCountdown)
@@ -92,6 +96,8 @@ void MenuPause::Release()
         return;
     _holding = false;
     Engine::Time::SetTimeScale(_savedTimeScale);
+    if (GameUtils::SoundManager* sound = QVMANAGER ? QVMANAGER->soundManager.Get() : nullptr)
+        sound->UnPauseMusic();
 }
 
 void MenuPause::OnDisable()

@@ -1,8 +1,10 @@
-// Makes the game's sound effects as short 16-bit mono WAV clips: small synthesis recipes (tones, sweeps, filtered
-// noise, envelopes), deterministic so the committed files only change when a recipe does.
+// Makes the game's sound effects as short 16-bit mono WAV clips and its music as seamless loops: small synthesis
+// recipes (tones, sweeps, filtered noise, envelopes), deterministic so the committed files only change when a
+// recipe does.
 //
-//   soundgen OUTPUT_FOLDER        writes every effect
-//   soundgen --list               prints the effect names
+//   soundgen OUTPUT_FOLDER           writes every effect
+//   soundgen --music OUTPUT_FOLDER   writes every music loop
+//   soundgen --list                  prints the effect and music names
 
 #include <algorithm>
 #include <cmath>
@@ -517,27 +519,152 @@ std::map<std::string, std::function<Samples()>> Recipes()
     return r;
 }
 
+
+// The music: loops of whole bars whose every note wraps around the end, so the last beat runs into the first
+// without a seam or a click.
+
+/// Adds `source` into the loop `target` at `atSeconds`, wrapping past the end to the start.
+void MixLooped(Samples& target, const Samples& source, double gain, double atSeconds)
+{
+    const size_t offset = static_cast<size_t>(atSeconds * RATE);
+    for (size_t i = 0; i < source.size(); ++i)
+        target[(offset + i) % target.size()] += source[i] * gain;
+}
+
+double NoteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+
+/// A plucked note: a few harmonics, bright at the start and mellowing as it decays.
+Samples Pluck(double seconds, double f, double decay, double brightness)
+{
+    Samples out = Silence(seconds);
+    double phase = 0.0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = static_cast<double>(i) / RATE;
+        phase += TWO_PI * f / RATE;
+        const double bright = brightness * std::exp(-t / (decay * 0.35));
+        const double v = std::sin(phase) + bright * (0.5 * std::sin(2.0 * phase) + 0.25 * std::sin(3.0 * phase));
+        out[i] = v * Envelope(t, 0.004, decay) * Swell(t, seconds, 0.001, 0.02);
+    }
+    return out;
+}
+
+/// A soft held chord: detuned sines that swell in and out over the note.
+Samples Pad(double seconds, const std::vector<int>& notes)
+{
+    Samples out = Silence(seconds);
+    for (size_t n = 0; n < notes.size(); ++n) {
+        const double f = NoteHz(notes[n]);
+        for (double detune : {0.997, 1.003}) {
+            double phase = 0.37 * static_cast<double>(n);
+            for (size_t i = 0; i < out.size(); ++i) {
+                const double t = static_cast<double>(i) / RATE;
+                phase += TWO_PI * f * detune / RATE;
+                out[i] += std::sin(phase) * Swell(t, seconds, 0.25, 0.3);
+            }
+        }
+    }
+    return out;
+}
+
+/// A kick: a sine dropping fast from a click to a low thump.
+Samples Kick()
+{
+    return Sweep(0.28, 140.0, 45.0, 0.002, 0.09, 0.0);
+}
+
+/// One bar's chord: the root for the bass and the chord tones above it (MIDI notes).
+struct Chord {
+    int root;
+    std::vector<int> tones;
+};
+
+/// A loop of `bars` bars of four beats at `bpm` over a chord progression: bass, pad and an arpeggio, with drums
+/// when `drums` is set. `intensity` thickens the arpeggio (eighths, or sixteenths) for the level.
+Samples Loop(double bpm, const std::vector<Chord>& progression, int bars, bool drums, bool sixteenths, uint32_t seed)
+{
+    const double beat = 60.0 / bpm;
+    const double bar = 4.0 * beat;
+    Samples loop = Silence(bar * bars);
+    const int arpSteps = sixteenths ? 16 : 8;
+    const double arpStep = bar / arpSteps;
+    for (int b = 0; b < bars; ++b) {
+        const Chord& chord = progression[static_cast<size_t>(b) % progression.size()];
+        const double at = bar * b;
+        MixLooped(loop, Normal(Pad(bar, chord.tones)), 0.22, at);
+        for (int k = 0; k < 4; ++k) {
+            // The bass walks root, root, fifth, octave.
+            const int offsets[] = {0, 0, 7, 12};
+            MixLooped(loop, Pluck(beat * 0.95, NoteHz(chord.root - 24 + offsets[k]), 0.22, 0.8), 0.42, at + beat * k);
+        }
+        for (int k = 0; k < arpSteps; ++k) {
+            const int pattern[] = {0, 1, 2, 1, 2, 3, 2, 1};
+            const size_t idx = static_cast<size_t>(pattern[k % 8]) % chord.tones.size();
+            const int note = chord.tones[idx] + 12 + (k % 8 == 5 ? 12 : 0);
+            MixLooped(loop, Pluck(arpStep * 1.8, NoteHz(note), sixteenths ? 0.08 : 0.16, 0.5), sixteenths ? 0.12 : 0.16,
+                      at + arpStep * k);
+        }
+        if (!drums)
+            continue;
+        for (int k = 0; k < 4; ++k) {
+            MixLooped(loop, Kick(), 0.7, at + beat * k);
+            // Hats on the off-beats, a snare-like burst on two and four.
+            MixLooped(loop, FilteredNoise(0.06, 0.95, 0.9, 0.001, 0.015, seed + static_cast<uint32_t>(b * 8 + k)), 0.14,
+                      at + beat * k + beat * 0.5);
+            if (k % 2 == 1)
+                MixLooped(loop, FilteredNoise(0.2, 0.5, 0.3, 0.002, 0.06, seed + 100u + static_cast<uint32_t>(b * 4 + k)),
+                          0.3, at + beat * k);
+        }
+    }
+    // Scaled to a modest peak: music sits under the effects.
+    double max = 1e-9;
+    for (double v : loop)
+        max = std::max(max, std::fabs(v));
+    for (double& v : loop)
+        v *= 0.8 / max;
+    return loop;
+}
+
+std::map<std::string, std::function<Samples()>> Musics()
+{
+    std::map<std::string, std::function<Samples()>> r;
+    r["Home"] = [] {
+        // Unhurried and warm between levels: C, A minor, F, G at 96 beats a minute, no drums.
+        return Loop(96.0, {{60, {60, 64, 67, 72}}, {57, {57, 60, 64, 69}}, {53, {53, 57, 60, 65}}, {55, {55, 59, 62, 67}}},
+                    4, false, false, 500);
+    };
+    r["Level"] = [] {
+        // Bright and driving while running: C, G, A minor, F at 128 beats a minute, with drums.
+        return Loop(128.0, {{60, {60, 64, 67, 72}}, {55, {55, 59, 62, 67}}, {57, {57, 60, 64, 69}}, {53, {53, 57, 60, 65}}},
+                    4, true, true, 600);
+    };
+    return r;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: soundgen OUTPUT_FOLDER | --list\n");
+    const bool music = argc == 3 && std::string(argv[1]) == "--music";
+    if (argc != 2 && !music) {
+        std::fprintf(stderr, "usage: soundgen OUTPUT_FOLDER | --music OUTPUT_FOLDER | --list\n");
         return 2;
     }
-    const auto recipes = Recipes();
+    const auto recipes = music ? Musics() : Recipes();
     if (std::string(argv[1]) == "--list") {
         for (const auto& [name, recipe] : recipes)
             std::printf("%s\n", name.c_str());
+        for (const auto& [name, recipe] : Musics())
+            std::printf("%s (music)\n", name.c_str());
         return 0;
     }
+    const char* folder = argv[music ? 2 : 1];
     for (const auto& [name, recipe] : recipes) {
-        const std::string path = std::string(argv[1]) + "/" + name + ".wav";
+        const std::string path = std::string(folder) + "/" + name + ".wav";
         if (!WriteWav(path, recipe())) {
             std::fprintf(stderr, "soundgen: cannot write %s\n", path.c_str());
             return 1;
         }
     }
-    std::printf("soundgen: wrote %zu effects to %s\n", recipes.size(), argv[1]);
+    std::printf("soundgen: wrote %zu %s to %s\n", recipes.size(), music ? "music loops" : "effects", folder);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/assets/TypeDescription.h"
 #include "engine/base/Time.h"
+#include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
@@ -18,7 +19,10 @@ void SwitchView::Describe(Engine::TypeDescription<SwitchView>& d)
         .Field("onColor", &SwitchView::onColor)
         .Field("offColor", &SwitchView::offColor)
         .Field("knobTravel", &SwitchView::knobTravel)
-        .Field("slideSeconds", &SwitchView::slideSeconds);
+        .Field("slideSeconds", &SwitchView::slideSeconds)
+        .Field("badge", &SwitchView::badge)
+        .Field("offMark", &SwitchView::offMark)
+        .Field("badgeOffColor", &SwitchView::badgeOffColor);
 }
 
 void SwitchView::SetOn(bool on, bool instant)
@@ -52,6 +56,15 @@ void SwitchView::Apply()
         image->color = Engine::Color::Lerp(offColor, onColor, _position);
     if (Engine::RectTransform* rect = knob.Get())
         rect->anchoredPosition.x = (2.0f * _position - 1.0f) * knobTravel;
+    if (Engine::Image* image = badge.Get()) {
+        if (!_badgeKnown) {
+            _badgeKnown = true;
+            _badgeOnColor = image->color;
+        }
+        image->color = _on ? _badgeOnColor : badgeOffColor;
+    }
+    if (Engine::GameObject* mark = offMark.Get())
+        mark->SetActive(!_on);
 }
 
 } // namespace Quorvel::GameUtils

@@ -6,6 +6,7 @@
 #include "engine/scene/Ref.h"
 
 namespace Engine {
+class GameObject;
 class Image;
 class RectTransform;
 } // namespace Engine
@@ -24,6 +25,11 @@ public:
     Engine::Color offColor{0.76f, 0.79f, 0.83f, 1.0f};
     float knobTravel = 45.0f;   // canvas units from the middle to either end
     float slideSeconds = 0.12f; // real time for a whole slide; 0 snaps
+    /// Optional: the setting's icon badge, greyed while off, and a mark shown over it while off (a muted
+    /// speaker must not look like a loud one).
+    Engine::Ref<Engine::Image> badge;
+    Engine::Ref<Engine::GameObject> offMark;
+    Engine::Color badgeOffColor{0.6f, 0.63f, 0.69f, 1.0f};
 
     /// Shows the state; `instant` skips the slide (a panel opening shows the stored state at once).
     void SetOn(bool on, bool instant = false);
@@ -42,6 +48,8 @@ private:
 
     bool _on = true;
     float _position = 1.0f;
+    bool _badgeKnown = false;
+    Engine::Color _badgeOnColor;
 };
 
 } // namespace Quorvel::GameUtils

@@ -106,11 +106,18 @@ TEST_F(SettingManagerTest, EachToggleStoresItsSettingAndShowsItOnItsButton)
         EXPECT_FALSE((Data().*toggle.get)());
         EXPECT_EQ(LookOf(button), SettingManager::COLOR_OFF);
         EXPECT_FALSE(SwitchOf(button));
+        // The icon itself says it is off: a greyed badge with a mark over it.
+        const SwitchView& look = *button->GetGameObject().GetComponentInChildren<SwitchView>(true);
+        ASSERT_TRUE(look.offMark && look.badge);
+        EXPECT_TRUE(look.offMark->ActiveSelf());
+        EXPECT_EQ(look.badge->color, look.badgeOffColor);
 
         ASSERT_TRUE(button->Click());
         EXPECT_EQ(Store().GetInt(toggle.storedName, -1), 1);
         EXPECT_EQ(LookOf(button), SettingManager::COLOR_ON);
         EXPECT_TRUE(SwitchOf(button));
+        EXPECT_FALSE(look.offMark->ActiveSelf());
+        EXPECT_NE(look.badge->color, look.badgeOffColor);
     }
     // The other toggles kept their own settings throughout.
     EXPECT_TRUE(Data().GetSoundEffect() && Data().GetSoundMusic() && Data().GetVibration());
@@ -356,6 +363,40 @@ TEST_F(SettingManagerTest, WithoutAnAdsManagerDataPrivacyStillOpensThePolicyAndR
     EXPECT_TRUE(log.Contains("Refusing to open a non-web address: file:///etc/passwd"));
     EXPECT_TRUE(log.Contains("[GameUtils][CONFIG][GDPR] the privacy policy could not be opened"));
     EXPECT_TRUE(panel.IsShow());
+}
+
+TEST_F(SettingManagerTest, APrivacyPageThatCannotBeOpenedIsSaidOnThePanel)
+{
+    // No browser: the opener fails. With the ads manager (the policy page) and without it (the same page).
+    for (bool withAds : {true, false}) {
+        SCOPED_TRACE(withAds ? "ads manager" : "no ads manager");
+        Engine::Application::Instance().ResetEngine();
+        AdsManager::SetUrlOpener([](const std::string&) { return false; });
+        GdprManager::SetUrlOpener([](const std::string&) { return false; });
+        auto extra = [withAds](Engine::GameObject& root) {
+            if (withAds)
+                Engine::GameObject::Create("AdsManager", &root.GetTransform())->AddComponent<AdsManager>();
+        };
+        auto config = std::make_shared<QVConfig>();
+        config->DATA_PRIVACY_URL = "file:///nowhere";
+        SettingManager& panel = Open(config, extra);
+        ASSERT_TRUE(panel.goNotice && panel.tNotice);
+        EXPECT_FALSE(panel.goNotice->ActiveSelf());
+        ASSERT_TRUE(panel.bDataPrivacy->Click());
+        EXPECT_TRUE(panel.goNotice->ActiveSelf());
+        EXPECT_EQ(panel.tNotice->GetText(), "Could not open the privacy page. Read it at file:///nowhere");
+        scene.StepSeconds(SettingManager::NOTICE_SECONDS + 0.2);
+        EXPECT_FALSE(panel.goNotice->ActiveSelf()) << "the note goes by itself";
+        AdsManager::SetUrlOpener(nullptr);
+        GdprManager::SetUrlOpener(nullptr);
+    }
+
+    // A page that opens says nothing.
+    Engine::Application::Instance().ResetEngine();
+    ServicesTesting::OpenedUrls urls;
+    SettingManager& panel = Open();
+    ASSERT_TRUE(panel.bDataPrivacy->Click());
+    EXPECT_FALSE(panel.goNotice->ActiveSelf());
 }
 
 } // namespace

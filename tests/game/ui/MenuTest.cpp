@@ -12,6 +12,8 @@
 #include "game/services/NoInternetManager.h"
 #include "game/services/QVManager.h"
 #include "game/services/SettingManager.h"
+#include "game/services/SoundManager.h"
+#include "game/services/QVDataManager.h"
 #include "game/services/sdk/HouseAdSdk.h"
 #include "game/services/sdk/HouseAdView.h"
 #include "game/ui/MenuGame.h"
@@ -26,6 +28,8 @@
 
 #include "engine/app/Application.h"
 #include "engine/assets/Resources.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/base/Time.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/base/Screen.h"
@@ -529,6 +533,46 @@ TEST_F(MenuTest, ScreensEaseInAndEndAsTheyWere)
             Tap(Ad()->CloseButton());
         scene.StepSeconds(0.5, FRAME);
     }
+}
+
+TEST_F(MenuTest, EachScreenHasItsMusicWhichFollowsTheSettingAndThePause)
+{
+    auto music = [] { return QVBehaviour::QVMANAGER->soundManager->MusicSource(); };
+    auto playing = [&]() -> std::string {
+        const Engine::AudioSource* source = music();
+        return source && source->IsPlaying() && source->Clip() ? source->Clip()->Name() : "";
+    };
+    Load();
+    EXPECT_EQ(playing(), "Home");
+    Play();
+    EXPECT_EQ(playing(), "Level");
+    Tap(InGame().bBack.Get());
+    EXPECT_EQ(playing(), "") << "the pause holds the music";
+    Tap(Pause().bResume.Get());
+    EXPECT_EQ(playing(), "") << "still counting down";
+    scene.StepSeconds(MenuPause::COUNTDOWN_STEP * MenuPause::COUNTDOWN_FROM + 0.2, FRAME);
+    EXPECT_EQ(playing(), "Level");
+    Runner().SetLose();
+    Tap(Lose().bRetry.Get());
+    if (Ad())
+        Tap(Ad()->CloseButton());
+    EXPECT_EQ(playing(), "Home");
+
+    // Music switched off before the game starts: nothing plays until the switch is turned on, which starts the
+    // loop of the screen showing.
+    Engine::Application::Instance().ResetEngine();
+    Store().SetInt("SOUNDMUSIC1", 0);
+    Load();
+    EXPECT_EQ(playing(), "");
+    GameUtils::SettingManager& settings = *QVBehaviour::QVMANAGER->settingManager;
+    Tap(Home().bSetting.Get());
+    ASSERT_TRUE(settings.IsShow());
+    Tap(settings.bSoundMusic.Get());
+    EXPECT_TRUE(QVBehaviour::QVMANAGER->dataManager->GetSoundMusic());
+    scene.Step(FRAME);
+    EXPECT_EQ(playing(), "Home");
+    Tap(settings.bSoundMusic.Get());
+    EXPECT_EQ(playing(), "") << "and off stops it at once";
 }
 
 } // namespace
