@@ -57,7 +57,10 @@ TEST_F(SoundManagerTest, TheLibraryHoldsEveryShippedEffectByName)
         EXPECT_TRUE(sound.Library()->effects.count(name)) << name;
     EXPECT_EQ(log.Count("[Sounds/Effects] : " + std::to_string(sound.Library()->effects.size()) + " AudioClip load !"),
               1);
-    EXPECT_EQ(log.Count("[Sounds/Musics] : 0 AudioClip load !"), 1);
+    // The home screen's loop and the levels' one.
+    for (const char* name : {"Home", "Level"})
+        EXPECT_TRUE(sound.Library()->musics.count(name)) << name;
+    EXPECT_EQ(log.Count("[Sounds/Musics] : " + std::to_string(sound.Library()->musics.size()) + " AudioClip load !"), 1);
     EXPECT_FALSE(log.Contains("Resources:"));
 }
 
