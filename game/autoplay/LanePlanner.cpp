@@ -11,6 +11,7 @@
 #include "game/powers/Power.h"
 
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
@@ -119,6 +120,11 @@ LanePlanner::Runner LanePlanner::Runner::Of(const Character& character, double t
     if (const auto* box = character.GetComponent<BoxCollider>()) {
         runner.half = glm::abs(box->Size()) * 0.5f;
         runner.bodyY = box->Center().y;
+    } else if (const auto* capsule = character.GetComponent<CapsuleCollider>()) {
+        // The box around the upright capsule, as the map generator keeps it clear.
+        const float radius = std::abs(capsule->Radius());
+        runner.half = Vector3(radius, std::max(capsule->Height() * 0.5f, radius), radius);
+        runner.bodyY = capsule->Center().y;
     }
     return runner;
 }

@@ -82,7 +82,7 @@ void CheckRefusals(const std::vector<MapGen::Layout>& layouts)
 {
     using namespace MapGen;
     const Faulty cases[] = {
-        {"the bull map without its pickups", "Map6", [](Layout& l) { l.pickups.clear(); }, "no way past z 65.5"},
+        {"the bull map without its pickups", "Map6", [](Layout& l) { l.pickups.clear(); }, "no way past z 65.25"},
         {"the gold bull left out", "Map6", [](Layout& l) { l.pickups.pop_back(); }, "no way past"},
         {"a wall where the bull's power is over", "Map6",
          [](Layout& l) {

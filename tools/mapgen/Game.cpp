@@ -15,9 +15,11 @@
 #include "engine/assets/Template.h"
 #include "engine/base/TypeInfo.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/Component.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -134,7 +136,12 @@ void ReadRunner(GameFacts& game)
     if (!character)
         Missing("how fast Skins/Skin0 runs");
     game.runnerSpeed = character->speed;
-    const LocalBox body = BoxColliderOf("Skins/Skin0", "", true);
+    // The body is an upright capsule; the proof keeps the box around it clear, which holds the capsule too.
+    const auto* capsule = skin->Peek<Engine::CapsuleCollider>();
+    if (!capsule || !capsule->IsTrigger() || capsule->Direction() != Engine::CapsuleCollider::Y_AXIS)
+        Missing("the upright trigger capsule of Skins/Skin0");
+    const float radius = capsule->Radius();
+    const LocalBox body{capsule->Center(), V3(radius, std::max(capsule->Height(), 2.0f * radius) * 0.5f, radius)};
     if (body.centre != V3(0.0f, body.half.y, 0.0f))
         Missing("a runner's body standing on the track under its centre");
     game.runnerHalfWidth = body.half.x;

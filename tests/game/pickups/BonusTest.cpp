@@ -40,7 +40,7 @@ protected:
         scene.Step(FRAME); // its start step reads the colour
         return *object;
     }
-    Engine::Collider& RunnerBody() { return *Runner().GetComponent<Engine::BoxCollider>(); }
+    Engine::Collider& RunnerBody() { return *Runner().GetComponent<Engine::Collider>(); }
 
     /// The effect copies ("Fx") directly below `parent`.
     std::vector<Engine::GameObject*> FxBelow(Engine::Transform& parent)
