@@ -1,4 +1,4 @@
-// The charging animals as a player sees them, drawn on the machine's GL (Mesa's software renderer under Xvfb):
+// The animals as a player sees them, drawn on the machine's GL (Mesa's software renderer under Xvfb):
 // the first runner in the main scene takes each power in turn and is drawn from the game's own camera, then
 // from the side and from the front, close up; and the power pickups stand in a row. The pictures are kept next
 // to the test program (animal-<Kind>-game.png, -side.png, -front.png and pickups.png) for a person to look at.
@@ -94,6 +94,8 @@ bool Brownish(Rgb c) { return c.r > c.b + 15 && c.r >= c.g && c.Luma() < 170; }
 bool Goldish(Rgb c) { return c.r > 170 && c.g > 110 && c.b + 60 < c.g; }
 bool Greyish(Rgb c) { return std::abs(c.r - c.g) < 30 && c.b >= c.r - 10 && c.Luma() > 70 && c.Luma() < 230; }
 bool Creamy(Rgb c) { return c.Luma() > 170 && c.r >= c.b; }
+bool Sandy(Rgb c) { return c.r > 150 && c.g > 90 && c.r > c.g && c.g > c.b + 30; }
+bool Greenish(Rgb c) { return c.g > c.r + 20 && c.g > c.b + 20; }
 
 } // namespace
 
@@ -103,6 +105,8 @@ TEST_F(AnimalPictureTest, EachAnimalReplacesTheRunnerOnScreen)
         {PowerType::Taurus, "dark brown", Brownish}, {PowerType::TaurusGold, "gold", Goldish},
         {PowerType::Rhino, "slate grey", Greyish},   {PowerType::Bear, "brown", Brownish},
         {PowerType::BearGold, "gold", Goldish},      {PowerType::Ram, "cream", Creamy},
+        {PowerType::Leopard, "sandy yellow", Sandy}, {PowerType::LeopardGold, "gold", Goldish},
+        {PowerType::Kangaroo, "red-brown", Brownish}, {PowerType::Snake, "green", Greenish},
     };
     for (const AnimalLook& look : looks) {
         const std::string name = PowerTypeName(look.kind);
@@ -136,6 +140,8 @@ TEST_F(AnimalPictureTest, EachAnimalReplacesTheRunnerOnScreen)
         Engine::Transform* torso = animal.GetTransform().Find("Body/Torso");
         if (!torso)
             torso = animal.GetTransform().Find("Body/Fleece");
+        if (!torso)
+            torso = animal.GetTransform().Find("Body/Seg2/Scales");
         ASSERT_NE(torso, nullptr);
         const Vector3 body = torso->Position();
         const float size = runner.GetTransform().LocalScale().x;
@@ -168,14 +174,17 @@ TEST_F(AnimalPictureTest, ThePowerPickupsGlowInTheirAnimalsColours)
 {
     const Vector3 start = Runner().GetTransform().Position() + Vector3(0.0f, 0.0f, 6.0f);
     const std::vector<std::string> pickups = {"PowerTaurus", "PowerTaurusGold", "PowerRhino", "PowerBear",
-                                              "PowerBearGold", "PowerRam", "PowerFake"};
+                                              "PowerBearGold", "PowerRam", "PowerFake", "PowerLeopard",
+                                              "PowerLeopardGold", "PowerKangaroo", "PowerSnake"};
     std::vector<Engine::GameObject*> placed;
     for (size_t i = 0; i < pickups.size(); ++i) {
         std::shared_ptr<Engine::Template> pickup =
             Engine::Resources::Load<Engine::Template>("Prefabs/Pickups/" + pickups[i]);
         ASSERT_NE(pickup, nullptr) << pickups[i];
-        const float x = (static_cast<float>(i) - 3.0f) * 1.15f;
-        placed.push_back(pickup->Instantiate(start + Vector3(x, 0.0f, 0.0f), Engine::Math::Identity(),
+        // Seven on the track, the rest in a row floating above them.
+        const bool above = i >= 7;
+        const float x = above ? (static_cast<float>(i - 7) - 1.5f) * 1.15f : (static_cast<float>(i) - 3.0f) * 1.15f;
+        placed.push_back(pickup->Instantiate(start + Vector3(x, above ? 1.3f : 0.0f, 0.0f), Engine::Math::Identity(),
                                              &QVBehaviour::GAME->GetTransform()));
     }
     // Half a bob and a fifth of a turn on.

@@ -516,6 +516,35 @@ std::map<std::string, std::function<Samples()>> Recipes()
         Finish(s, 0.6);
         return s;
     };
+    // Ground animals.
+    r["Kangaroo"] = [] {
+        // Three throaty chuffs, quick and low, each a short grunt over a puff of breath, the last one longest.
+        Samples s;
+        const double starts[] = {0.0, 0.17, 0.34};
+        for (int k = 0; k < 3; ++k) {
+            const double len = k == 2 ? 0.22 : 0.12;
+            const auto level = [len](double t) { return Swell(t, len, 0.01, len * 0.6); };
+            const uint32_t seed = 160u + 3u * static_cast<uint32_t>(k);
+            Samples chuff = Normal(Voice(len, Contour(150, 175, 0.03, 120, len),
+                                         {{350, 90, 1.0}, {800, 140, 0.5}, {2000, 250, 0.1}},
+                                         {{550, 110, 1.0}, {1000, 150, 0.6}, {2200, 250, 0.12}}, 0.02, level, 0.45,
+                                         26, seed));
+            MixInto(chuff, Normal(BandNoise(len, [](double t) { return 1400.0 - 1500.0 * t; }, 2.0, level, seed + 1)),
+                    0.5);
+            MixInto(s, chuff, 1.0, starts[k]);
+        }
+        Finish(s, 0.7);
+        return s;
+    };
+    r["Snake"] = [] {
+        // A long hiss through the teeth: bright noise that swells, flutters a little and trails off.
+        const double len = 0.9;
+        const auto level = [len](double t) { return Swell(t, len, 0.12, 0.4) * (1.0 + 0.15 * std::sin(TWO_PI * 9.0 * t)); };
+        Samples s = Normal(BandNoise(len, [](double t) { return 5200.0 + 900.0 * t; }, 1.6, level, 170));
+        MixInto(s, Normal(BandNoise(len, [](double) { return 7800.0; }, 2.5, level, 171)), 0.4);
+        Finish(s, 0.55);
+        return s;
+    };
     return r;
 }
 
