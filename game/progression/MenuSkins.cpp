@@ -96,10 +96,12 @@ void MenuSkins::OnUnlock()
         OnUnlockVideo(false);
         return;
     }
-    ads->ShowRewarded([menu = Engine::Ref<MenuSkins>(this)](bool completed) {
-        if (menu)
-            menu->OnUnlockVideo(completed);
-    });
+    ads->ShowRewarded(
+        [menu = Engine::Ref<MenuSkins>(this)](bool completed) {
+            if (menu)
+                menu->OnUnlockVideo(completed);
+        },
+        "a surprise character");
 }
 
 void MenuSkins::OnUnlockVideo(bool completed)

@@ -389,7 +389,7 @@ bool AdsManager::IsRewardBasedVideo() const
     return _isEnableRewarded && Sdk().IsRewardedAdReady(_rewardedId);
 }
 
-bool AdsManager::ShowRewarded(std::function<void(bool)> action)
+bool AdsManager::ShowRewarded(std::function<void(bool)> action, const std::string& reward)
 {
     if (!IsRewardBasedVideo()) {
         // Answered at once; a video already on screen keeps its own continuation.
@@ -400,6 +400,7 @@ bool AdsManager::ShowRewarded(std::function<void(bool)> action)
     aRewarded = std::move(action);
     PauseMusic();
     _finishRewarded = false;
+    Sdk().SetRewardLabel(reward);
     Sdk().ShowRewardedAd(_rewardedId);
     return true;
 }

@@ -48,7 +48,8 @@ public:
     bool IsInterstitial(bool force) const;
     /// Shows a rewarded video; `action(true)` only if the reward was granted, `action(false)` at once when no
     /// video is ready. True when a video was started.
-    bool ShowRewarded(std::function<void(bool)> action);
+    /// `reward` names what the video gives ("a surprise character"); its card says so.
+    bool ShowRewarded(std::function<void(bool)> action, const std::string& reward = "");
     /// A rewarded video is set up and loaded.
     bool IsRewardBasedVideo() const;
     /// Hides or shows the banner; logs "[Ads] not init" when there is no banner.

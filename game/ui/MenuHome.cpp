@@ -6,6 +6,7 @@
 #include "game/services/NoInternetManager.h"
 #include "game/services/QVManager.h"
 #include "game/services/SettingManager.h"
+#include "game/services/sdk/HouseAdSdk.h"
 #include "game/ui/MenuNavigation.h"
 
 #include "engine/assets/TypeDescription.h"
@@ -38,6 +39,11 @@ void MenuHome::OnStart()
     bPlay->onClick.Subscribe(this, [this] { OnPlay(); });
     bSetting->onClick.Subscribe(this, [this] { OnSetting(); });
     bSkins->onClick.Subscribe(this, [this] { OnSkins(); });
+    // The shop's house ad keeps its word: its button, pressed where the shop can open, opens it.
+    GameUtils::HouseAdSdk::Instance().onCallToAction.Subscribe(this, [](const std::string& creative) {
+        if (creative == SHOP_AD && GAME->GetState() == Game::States::Home)
+            OpenShop();
+    });
 }
 
 void MenuHome::Init()
@@ -68,15 +74,18 @@ void MenuHome::OnSetting()
 
 void MenuHome::OnSkins()
 {
+    MenuNavigation::ThroughInterstitial([] { OpenShop(); });
+}
+
+void MenuHome::OpenShop()
+{
     // The shop opens over this screen, which stays up underneath.
-    MenuNavigation::ThroughInterstitial([] {
-        AMenu* shop = GAME->menuSkins.Get();
-        if (!shop)
-            return;
-        shop->Display();
-        if (auto* skins = dynamic_cast<MenuSkins*>(shop))
-            skins->UpdateGem();
-    });
+    AMenu* shop = GAME->menuSkins.Get();
+    if (!shop || shop->GetGameObject().ActiveSelf())
+        return;
+    shop->Display();
+    if (auto* skins = dynamic_cast<MenuSkins*>(shop))
+        skins->UpdateGem();
 }
 
 } // namespace Quorvel

@@ -28,6 +28,9 @@ public:
     /// been rebuilt.
     void Init();
 
+    /// The house ad whose button leads to the shop.
+    static constexpr const char* SHOP_AD = "shop-runners";
+
     /// The label of a level number as the screen shows it.
     static std::string LevelLabel(int level);
 
@@ -41,6 +44,7 @@ private:
     void OnPlay();
     void OnSetting();
     void OnSkins();
+    static void OpenShop();
 };
 
 } // namespace Quorvel

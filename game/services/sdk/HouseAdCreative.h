@@ -17,10 +17,17 @@ struct HouseAdCreative {
     std::string action;   // label of the call-to-action button
     Engine::Color color;  // the card
     Engine::Color accent; // badge and call to action
+    /// The component type the advertised feature is made of ("DragonPower"): the ad runs only in a build that
+    /// has it, so no ad promises what the game does not have. Empty: always.
+    std::string feature;
+
+    /// Whether this build has what the ad promotes.
+    bool IsAvailable() const;
 
     /// Full-screen ads between screens.
     static const std::vector<HouseAdCreative>& Interstitials();
-    /// Rewarded videos: thank the player for watching while the reward counts down.
+    /// Rewarded videos: thank the player for watching while the reward counts down; the reward itself is the
+    /// one the game names when it asks for the video (HouseAdView).
     static const std::vector<HouseAdCreative>& Rewardeds();
     /// The strip at the bottom of the screen.
     static const std::vector<HouseAdCreative>& Banners();

@@ -258,7 +258,11 @@ void HouseAdSdk::FinishLoad(const std::string& adUnitId)
 
     const std::vector<HouseAdCreative>& creatives = CreativesFor(format);
     size_t& cursor = _creativeCursor[static_cast<int>(format)];
-    const HouseAdCreative& creative = creatives[cursor++ % creatives.size()];
+    // The next one in turn that promotes something this build has (every list has such a one).
+    const HouseAdCreative* pick = &creatives[cursor++ % creatives.size()];
+    for (size_t tries = 1; !pick->IsAvailable() && tries < creatives.size(); ++tries)
+        pick = &creatives[cursor++ % creatives.size()];
+    const HouseAdCreative& creative = *pick;
     unit.info.creativeId = creative.id;
     unit.state = UnitState::Ready;
     const AdInfo info = unit.info;
@@ -414,7 +418,9 @@ void HouseAdSdk::Show(const std::string& adUnitId, AdFormat format)
     const HouseAdView::Kind kind = format == AdFormat::Rewarded ? HouseAdView::Kind::Rewarded
                                                                 : HouseAdView::Kind::Interstitial;
     HouseAdView* view = HouseAdView::Create(kind, CreativeById(format, info.creativeId), _settings.rewardedSeconds,
-                                            _hasUserConsent);
+                                            _hasUserConsent, format == AdFormat::Rewarded ? _rewardLabel : "");
+    if (format == AdFormat::Rewarded)
+        _rewardLabel.clear();
     _fullscreenView = view;
     _fullscreenUnit = adUnitId;
     // The game stands still while the ad covers it.
@@ -422,7 +428,15 @@ void HouseAdSdk::Show(const std::string& adUnitId, AdFormat format)
     Engine::Time::SetTimeScale(0.0f);
 
     FullscreenEvents& events = EventsFor(format);
-    view->onClicked = [this, adUnitId, format, info] { EventsFor(format).onAdClicked.Raise(adUnitId, info); };
+    view->onClicked = [this, adUnitId, format, info] {
+        EventsFor(format).onAdClicked.Raise(adUnitId, info);
+        // The button does what it says: the ad closes, and the game may take the player to what it promoted.
+        if (format != AdFormat::Interstitial)
+            return;
+        if (HouseAdView* shown = _fullscreenView.Get())
+            shown->Close();
+        onCallToAction.Raise(info.creativeId);
+    };
     if (format == AdFormat::Rewarded)
         view->onRewarded = [this, adUnitId, info] {
             rewardedEvents.onAdReceivedReward.Raise(adUnitId, Reward{}, info);

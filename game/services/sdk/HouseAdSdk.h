@@ -146,6 +146,11 @@ public:
     bool IsRewardedAdReady(const std::string& adUnitId) const;
     void ShowRewardedAd(const std::string& adUnitId);
 
+    /// What the next rewarded video gives, as its card says it ("a surprise character"); used once.
+    void SetRewardLabel(std::string label) { _rewardLabel = std::move(label); }
+    /// Raised with the creative's id after an interstitial's call to action closed it ("shop-runners").
+    Engine::Event<const std::string&> onCallToAction;
+
     /// The full-screen ad on screen, or nullptr.
     HouseAdView* FullscreenView() const;
 
@@ -202,6 +207,7 @@ private:
     Engine::Ref<HouseAdView> _fullscreenView;
     std::string _fullscreenUnit; // the unit whose ad is on screen
     float _savedTimeScale = 1.0f;
+    std::string _rewardLabel;
 };
 
 } // namespace Quorvel::GameUtils

@@ -45,8 +45,10 @@ std::string CountdownText(int seconds)
 
 } // namespace
 
-HouseAdView* HouseAdView::Create(Kind kind, const HouseAdCreative& creative, float rewardSeconds, bool personalised)
+HouseAdView* HouseAdView::Create(Kind kind, const HouseAdCreative& creative, float rewardSeconds, bool personalised,
+                                 const std::string& reward)
 {
+    const bool namedReward = kind == Kind::Rewarded && !reward.empty();
     Engine::Canvas& canvas = HouseAdLayout::MakeCanvas(kind == Kind::Rewarded ? "HouseAdRewarded" : "HouseAdInterstitial",
                                                        SORTING_ORDER);
     Engine::GameObject& root = canvas.GetGameObject();
@@ -66,9 +68,9 @@ HouseAdView* HouseAdView::Create(Kind kind, const HouseAdCreative& creative, flo
         UIShape::Circle);
     HouseAdLayout::MakeText(badge.GetGameObject(), "Glyph", Place::Fill(), creative.badge, 260, creative.color);
     HouseAdLayout::MakeText(cardObject, "Headline", Place::At(Vector2(0.5f), Vector2(0.0f, 90.0f), Vector2(920.0f, 260.0f)),
-                            creative.headline, 84, Color::White(), true);
+                            namedReward ? "Your reward:\n" + reward : creative.headline, 84, Color::White(), true);
     HouseAdLayout::MakeText(cardObject, "Body", Place::At(Vector2(0.5f), Vector2(0.0f, -170.0f), Vector2(900.0f, 240.0f)),
-                            creative.body, 52, Color::White());
+                            namedReward ? "Watch to the end and it is yours." : creative.body, 52, Color::White());
     Engine::Button& action = HouseAdLayout::MakeButton(
         cardObject, "Action", Place::At(Vector2(0.5f), Vector2(0.0f, -540.0f), Vector2(700.0f, 170.0f)),
         creative.accent, UIShape::RoundedRectangle, 85.0f, creative.action, 64, INK);
@@ -90,8 +92,13 @@ HouseAdView* HouseAdView::Create(Kind kind, const HouseAdCreative& creative, flo
     view->_status = &status;
     close.onClick.Subscribe(&root, [view] { view->Close(); });
     action.onClick.Subscribe(&root, [view] {
-        if (!view->_closed && view->onClicked)
+        if (view->_closed)
+            return;
+        if (view->onClicked)
             view->onClicked();
+        // A rewarded ad's button collects the reward it has earned, as the close button does.
+        if (view->_kind == Kind::Rewarded && view->_rewardGranted)
+            view->Close();
     });
 
     if (kind == Kind::Rewarded) {
@@ -119,6 +126,8 @@ HouseAdView* HouseAdView::Create(Kind kind, const HouseAdCreative& creative, flo
         skip.keyboardShortcut = Engine::ButtonShortcut::Cancel;
         skip.onClick.Subscribe(&root, [view] { view->Close(); });
         view->_skip = &skip;
+        // Nothing to collect before the countdown ends.
+        action.SetInteractable(false);
         close.GetGameObject().SetActive(false);
         // The first frame only shows the full countdown; even a zero-second one grants at the next update,
         // once the service has hooked up its callbacks.
@@ -183,6 +192,8 @@ void HouseAdView::GrantReward()
         _skip->GetGameObject().SetActive(false);
     if (_close)
         _close->GetGameObject().SetActive(true);
+    if (_action)
+        _action->SetInteractable(true);
     if (_status)
         _status->text = "Reward earned! Close the ad to collect it.";
     if (onRewarded)

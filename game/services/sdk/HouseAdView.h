@@ -28,10 +28,13 @@ public:
     enum class Kind { Interstitial, Rewarded };
 
     /// Builds the ad on a new root object. `rewardSeconds` is the rewarded countdown (real time);
-    /// `personalised` only changes the ad's small label.
-    static HouseAdView* Create(Kind kind, const HouseAdCreative& creative, float rewardSeconds, bool personalised);
+    /// `personalised` only changes the ad's small label; `reward`, on a rewarded ad, is what watching it gives
+    /// and becomes the card's title, so the card always speaks of the reward the player asked for.
+    static HouseAdView* Create(Kind kind, const HouseAdCreative& creative, float rewardSeconds, bool personalised,
+                               const std::string& reward = "");
 
-    /// The card's call to action was pressed.
+    /// The card's call to action was pressed (on a rewarded ad it takes presses once the reward is earned,
+    /// and then closes the ad to collect it).
     std::function<void()> onClicked;
     /// The rewarded countdown ended; raised once.
     std::function<void()> onRewarded;

@@ -349,10 +349,6 @@ TEST_F(HouseAdSdkTest, AnInterstitialCoversTheGameUntilItsCloseButtonIsPressed)
     EXPECT_EQ(playPresses, 1);
     EXPECT_EQ(sdk.FullscreenView(), view);
 
-    Tap(view->ActionButton());
-    EXPECT_EQ(events.entries.back(), "interstitial clicked unit");
-    EXPECT_EQ(sdk.FullscreenView(), view) << "a click leaves the ad up";
-
     const Engine::Ref<HouseAdView> gone = view;
     Tap(view->CloseButton());
     EXPECT_EQ(events.entries.back(), "interstitial hidden unit");
@@ -368,6 +364,75 @@ TEST_F(HouseAdSdkTest, AnInterstitialCoversTheGameUntilItsCloseButtonIsPressed)
     StepUntil(events.entries.size() + 1);
     ASSERT_EQ(events.creatives.size(), 1u);
     EXPECT_EQ(events.creatives[0], HouseAdCreative::Interstitials()[1].id);
+
+    // Its call to action does what it says: reported as a click, then the ad closes and the game hears which
+    // ad it was, to take the player there.
+    std::vector<std::string> actions;
+    const Engine::Connection acting = sdk.onCallToAction.Subscribe([&](const std::string& id) { actions.push_back(id); });
+    sdk.ShowInterstitial(UNIT);
+    ASSERT_NE(sdk.FullscreenView(), nullptr);
+    events.Clear();
+    Tap(sdk.FullscreenView()->ActionButton());
+    EXPECT_EQ(events.entries, (std::vector<std::string>{"interstitial clicked unit", "interstitial hidden unit"}));
+    EXPECT_EQ(sdk.FullscreenView(), nullptr);
+    EXPECT_EQ(actions, std::vector<std::string>{HouseAdCreative::Interstitials()[1].id});
+    EXPECT_EQ(Engine::Time::TimeScale(), 0.75f);
+}
+
+TEST_F(HouseAdSdkTest, HouseAdsPromoteOnlyWhatTheBuildHas)
+{
+    // Two turns through each catalogue: every ad loaded is of a feature the build has, and none is skipped
+    // that it has.
+    Initialize();
+    std::vector<std::string> expected;
+    for (const HouseAdCreative& creative : HouseAdCreative::Interstitials())
+        if (creative.IsAvailable())
+            expected.push_back(creative.id);
+    ASSERT_FALSE(expected.empty());
+    const size_t turns = 2 * HouseAdCreative::Interstitials().size();
+    for (size_t i = 0; i < turns; ++i) {
+        sdk.LoadInterstitial(UNIT);
+        StepUntil(events.entries.size() + 1);
+        sdk.ShowInterstitial(UNIT);
+        ASSERT_NE(sdk.FullscreenView(), nullptr);
+        sdk.FullscreenView()->Close();
+        scene.Step();
+    }
+    ASSERT_EQ(events.creatives.size(), turns);
+    for (size_t i = 0; i < turns; ++i)
+        EXPECT_EQ(events.creatives[i], expected[i % expected.size()]) << i;
+    // A feature the build does not have is never promised.
+    const HouseAdCreative missing{"x", "", "", "", "", {}, {}, "NoSuchPowerInThisBuild"};
+    EXPECT_FALSE(missing.IsAvailable());
+}
+
+TEST_F(HouseAdSdkTest, ARewardedAdSaysWhatItGivesAndItsButtonCollectsIt)
+{
+    Sdk::Settings settings = Quick();
+    settings.rewardedSeconds = 2.0f;
+    Initialize(settings);
+    sdk.LoadRewardedAd(UNIT);
+    StepUntil(1);
+    events.Clear();
+    sdk.SetRewardLabel("a surprise character");
+    sdk.ShowRewardedAd(UNIT);
+    HouseAdView* view = sdk.FullscreenView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(TextOf(*view, "Headline"), "Your reward:\na surprise character");
+    EXPECT_FALSE(view->ActionButton()->IsInteractable()) << "nothing to collect yet";
+    scene.StepSeconds(2.1);
+    ASSERT_TRUE(view->IsRewardGranted());
+    EXPECT_TRUE(view->ActionButton()->IsInteractable());
+    Tap(view->ActionButton());
+    EXPECT_EQ(events.entries.back(), "rewarded hidden unit");
+    EXPECT_EQ(sdk.FullscreenView(), nullptr);
+
+    // The name is for that video only: the next one without a name thanks the player in general.
+    sdk.LoadRewardedAd(UNIT);
+    StepUntil(events.entries.size() + 1);
+    sdk.ShowRewardedAd(UNIT);
+    ASSERT_NE(sdk.FullscreenView(), nullptr);
+    EXPECT_EQ(TextOf(*sdk.FullscreenView(), "Headline"), sdk.FullscreenView()->Creative().headline);
 }
 
 TEST_F(HouseAdSdkTest, ARewardedAdCountsDownInRealTimeBeforeItRewards)

@@ -249,7 +249,7 @@ TEST_F(AdsManagerTest, TheFixtureSceneStartsTheServiceWithTheShippedConfiguratio
     EXPECT_NE(Sdk().BannerView(BANNER), nullptr) << "the banner is made and loaded";
     EXPECT_FALSE(Sdk().IsBannerShowing(BANNER)) << "the shipped configuration keeps the banner off";
     EXPECT_FALSE(ads.iBanner->GetGameObject().ActiveSelf());
-    EXPECT_NEAR(ads.DelayInterstitial(), 30.0f - (Engine::Time::GameTime() - 0.3f), 0.05f) << "counted since set-up";
+    EXPECT_NEAR(ads.DelayInterstitial(), 60.0f - (Engine::Time::GameTime() - 0.3f), 0.05f) << "counted since set-up";
     EXPECT_EQ(log.Count(NOT_INIT), 0);
 
     // The spinner turns about its own z axis at -270 degrees per second of game time.
@@ -632,23 +632,24 @@ TEST_F(AdsManagerTest, AdEventsReachAnalyticsInTheOrderTheyHappen)
             delay = ads.DelayInterstitial();
         },
         0.0f));
+    // The call to action is a click that closes the ad.
     Tap(View()->ActionButton());
-    Tap(View()->CloseButton());
+    EXPECT_EQ(View(), nullptr);
     EXPECT_TRUE(music);
     EXPECT_FALSE(overlay);
     EXPECT_EQ(scale, 1.0f);
     EXPECT_LE(delay, 0.0f);
 
     ASSERT_TRUE(ads.ShowRewarded(nullptr));
-    Tap(View()->ActionButton());
-    Tap(View()->ActionButton());
+    EXPECT_FALSE(View()->ActionButton()->IsInteractable()) << "nothing to collect during the countdown";
     scene.StepSeconds(5.1);
-    Tap(View()->CloseButton());
+    Tap(View()->ActionButton()); // collects the reward and closes
+    EXPECT_EQ(View(), nullptr);
     Tap(Sdk().BannerView(BANNER)->StripButton());
 
     const std::vector<std::pair<std::string, int>> expected = {
         {"banner_show", 1},   {"interstitial_show", 1}, {"interstitial_click", 1},
-        {"rewarded_show", 1}, {"rewarded_click", 2},    {"banner_click", 1},
+        {"rewarded_show", 1}, {"rewarded_click", 1},    {"banner_click", 1},
     };
     EXPECT_EQ(AnalyticsEvents(), expected);
     EXPECT_EQ(Data().GetInterstitialsNb(), 1);

@@ -575,4 +575,19 @@ TEST_F(MenuTest, EachScreenHasItsMusicWhichFollowsTheSettingAndThePause)
     EXPECT_EQ(playing(), "") << "and off stops it at once";
 }
 
+TEST_F(MenuTest, TheShopsHouseAdOpensTheShop)
+{
+    Load();
+    Play();
+    Runner().SetLose();
+    WaitForAnAd();
+    Tap(Lose().bRetry.Get());
+    ASSERT_NE(Ad(), nullptr);
+    ASSERT_EQ(Ad()->Creative().id, MenuHome::SHOP_AD);
+    Tap(Ad()->ActionButton());
+    EXPECT_EQ(Ad(), nullptr);
+    EXPECT_EQ(State(), States::Home) << "the retry went on";
+    EXPECT_TRUE(Shop().GetGameObject().ActiveInHierarchy()) << "and the ad's button kept its word";
+}
+
 } // namespace
