@@ -24,6 +24,8 @@ void Text::Describe(TypeDescription<Text>& d)
         .Field("bestFit", &Text::bestFit)
         .Field("bestFitMinSize", &Text::bestFitMinSize)
         .Field("bestFitMaxSize", &Text::bestFitMaxSize)
+        .Field("outlineColor", &Text::outlineColor)
+        .Field("outlineWidth", &Text::outlineWidth)
         .Property("font", &Text::SetFont);
 }
 
@@ -105,23 +107,38 @@ void Text::Emit(const GraphicPlacement& placement, std::vector<UIQuad>& out) con
     FontAtlas& atlas = UISystem::Instance().Atlas();
     const Vector2 ratio = TransformScale(placement);
     const Color drawColor = DrawColor(placement.alpha);
-    for (const TextLayout::PlacedGlyph& placed : layout.glyphs) {
-        const FontAtlas::Glyph glyph = atlas.GetGlyph(face, placed.glyph, pixelSize);
-        if (glyph.width == 0 || glyph.height == 0)
-            continue;
-        const Vector2 low = placed.pen + Vector2(static_cast<float>(glyph.offsetX), static_cast<float>(glyph.offsetY));
-        const Vector2 high = low + Vector2(static_cast<float>(glyph.width), static_cast<float>(glyph.height));
-        UIQuad quad;
-        quad.min = placement.rect.min + low * ratio;
-        quad.max = placement.rect.min + high * ratio;
-        quad.uvMin = Vector2(static_cast<float>(glyph.x), static_cast<float>(glyph.y));
-        quad.uvMax = Vector2(static_cast<float>(glyph.x + glyph.width), static_cast<float>(glyph.y + glyph.height));
-        quad.fontAtlas = true;
-        quad.color = drawColor;
-        quad.clipMin = placement.clip.min;
-        quad.clipMax = placement.clip.max;
-        out.push_back(quad);
+    auto emitGlyphs = [&](Vector2 shift, const Color& quadColor) {
+        for (const TextLayout::PlacedGlyph& placed : layout.glyphs) {
+            const FontAtlas::Glyph glyph = atlas.GetGlyph(face, placed.glyph, pixelSize);
+            if (glyph.width == 0 || glyph.height == 0)
+                continue;
+            const Vector2 low = placed.pen + Vector2(static_cast<float>(glyph.offsetX), static_cast<float>(glyph.offsetY));
+            const Vector2 high = low + Vector2(static_cast<float>(glyph.width), static_cast<float>(glyph.height));
+            UIQuad quad;
+            quad.min = placement.rect.min + low * ratio + shift;
+            quad.max = placement.rect.min + high * ratio + shift;
+            quad.uvMin = Vector2(static_cast<float>(glyph.x), static_cast<float>(glyph.y));
+            quad.uvMax = Vector2(static_cast<float>(glyph.x + glyph.width), static_cast<float>(glyph.y + glyph.height));
+            quad.fontAtlas = true;
+            quad.color = quadColor;
+            quad.clipMin = placement.clip.min;
+            quad.clipMax = placement.clip.max;
+            out.push_back(quad);
+        }
+    };
+    if (outlineWidth > 0.0f && outlineColor.a > 0.0f) {
+        // Eight copies around the glyphs, a rim of the same width all round; under the glyphs, so drawn first.
+        // It fades with the label (its colour's alpha, a tint, the canvas groups above).
+        Color rim = outlineColor;
+        rim.a *= drawColor.a;
+        const Vector2 reach = placement.pixelScale * outlineWidth;
+        constexpr float DIAGONAL = 0.7071f;
+        const Vector2 directions[] = {{1, 0},  {-1, 0}, {0, 1}, {0, -1}, {DIAGONAL, DIAGONAL}, {-DIAGONAL, DIAGONAL},
+                                      {DIAGONAL, -DIAGONAL}, {-DIAGONAL, -DIAGONAL}};
+        for (const Vector2& direction : directions)
+            emitGlyphs(direction * reach, rim);
     }
+    emitGlyphs(Vector2(0.0f), drawColor);
 }
 
 } // namespace Engine

@@ -28,6 +28,10 @@ public:
     int bestFitMinSize = 10; // canvas units
     int bestFitMaxSize = 40;
     std::shared_ptr<Font> font; // nullptr: DejaVu Sans, or DejaVu Sans Bold when bold; "font" in content
+    /// A rim around every glyph so the label reads over a busy scene: drawn behind the glyphs in this colour,
+    /// `outlineWidth` canvas units wide (0: none). It fades with the label.
+    Color outlineColor{0.05f, 0.08f, 0.16f, 0.85f};
+    float outlineWidth = 0.0f;
 
     const std::string& GetText() const { return text; }
     void SetText(std::string value) { text = std::move(value); }

@@ -239,6 +239,39 @@ TEST_F(TextTest, BoldColourAndFadeApply)
     EXPECT_TRUE(GlyphQuads().empty());
 }
 
+TEST_F(TextTest, AnOutlineRimsEveryGlyphBehindIt)
+{
+    Text& label = MakeLabel("Go", Vector2(600, 200));
+    label.color = Color(1, 1, 1, 1);
+    const std::vector<UIQuad> plain = GlyphQuads();
+    ASSERT_EQ(plain.size(), 2u);
+
+    label.outlineWidth = 5.0f;
+    label.outlineColor = Color(0, 0, 0, 0.8f);
+    const std::vector<UIQuad> rimmed = GlyphQuads();
+    ASSERT_EQ(rimmed.size(), 9u * plain.size()) << "eight copies around each glyph, then the glyph";
+    // The glyphs themselves come last, on top and where they were; the rim is around them, as far as asked.
+    for (size_t i = 0; i < plain.size(); ++i) {
+        const UIQuad& glyph = rimmed[rimmed.size() - plain.size() + i];
+        EXPECT_EQ(glyph.min, plain[i].min);
+        EXPECT_EQ(glyph.color, label.color);
+    }
+    const UIRect rim = Bounds(std::vector<UIQuad>(rimmed.begin(), rimmed.end() - static_cast<long>(plain.size())));
+    const UIRect ink = Bounds(plain);
+    EXPECT_NEAR(rim.min.x, ink.min.x - 5.0f, 0.01f); // a canvas unit is a pixel on the reference screen
+    EXPECT_NEAR(rim.max.y, ink.max.y + 5.0f, 0.01f);
+    EXPECT_EQ(rimmed.front().color, Color(0, 0, 0, 0.8f));
+
+    // It fades with the label, and a transparent or zero-wide outline draws nothing extra.
+    label.SetAlpha(0.5f);
+    EXPECT_FLOAT_EQ(GlyphQuads().front().color.a, 0.4f);
+    label.outlineColor.a = 0.0f;
+    EXPECT_EQ(GlyphQuads().size(), plain.size());
+    label.outlineColor.a = 0.8f;
+    label.outlineWidth = 0.0f;
+    EXPECT_EQ(GlyphQuads().size(), plain.size());
+}
+
 TEST_F(TextTest, MissingFontDrawsNothingAndSaysSoOnce)
 {
     const std::string root = Resources::Root();
