@@ -1,7 +1,8 @@
 // The game as a player sees it, drawn on the machine's GL (Mesa's software renderer under Xvfb): the home screen
 // of the main scene, then a frame of the run after the play button was pressed through the input path, and the
-// skin shop opened from the home screen, and a breaker smashing a diamond wall. The pictures are kept next to the
-// test program (game-home.png, game-running.png, game-shop.png, game-wall.png). Skipped where no GL window opens.
+// skin shop opened from the home screen, a breaker smashing a diamond wall, and the pause, lose and win screens.
+// The pictures are kept next to the test program (game-home.png, game-running.png, game-shop.png, game-wall.png,
+// game-pause.png, game-lose.png, game-win.png). Skipped where no GL window opens.
 #include "support/PictureTest.h"
 #include "game/services/FrameworkFixture.h"
 
@@ -12,7 +13,14 @@
 #include "game/player/Player.h"
 #include "game/progression/MenuSkins.h"
 #include "game/progression/MenuSkinsButton.h"
+#include "game/core/LevelProgress.h"
+#include "game/core/Map.h"
+#include "game/pickups/Diamond.h"
+#include "game/ui/MenuGame.h"
 #include "game/ui/MenuHome.h"
+#include "game/ui/MenuLose.h"
+#include "game/ui/MenuPause.h"
+#include "game/ui/MenuWin.h"
 
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
@@ -22,6 +30,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +46,22 @@ using namespace Quorvel;
 constexpr int WIDTH = 540;
 constexpr int HEIGHT = 1170;
 
-class GamePictureTest : public PictureTest<WIDTH, HEIGHT, ServicesTesting::ServicesTest> {};
+class GamePictureTest : public PictureTest<WIDTH, HEIGHT, ServicesTesting::ServicesTest> {
+protected:
+    Engine::Vector2 CentreOf(const Engine::Component& control) const
+    {
+        return control.GetComponent<Engine::RectTransform>()->ScreenRect(Engine::Vector2(WIDTH, HEIGHT)).Center();
+    }
+    /// A finger's tap, delivered by the frames that follow.
+    void Tap(const Engine::Component& control)
+    {
+        const Engine::Vector2 at = CentreOf(control);
+        Engine::Input::Instance().PushPointer({0, Engine::PointerPhase::Down, at});
+        scene.Step();
+        Engine::Input::Instance().PushPointer({0, Engine::PointerPhase::Up, at});
+        scene.Step();
+    }
+};
 
 } // namespace
 
@@ -149,4 +174,69 @@ TEST_F(GamePictureTest, ABreakerSmashesADiamondWallIntoFlyingPieces)
     EXPECT_EQ(QVBehaviour::GAME->GetState(), Game::States::Playing) << "the breaker runs on";
     EXPECT_EQ(Score::Instance()->GetScore(), diamonds + 5) << "the wall paid its diamonds";
     EXPECT_FALSE(breakable->fractureMesh->ActiveSelf()) << "the whole wall is gone";
+}
+
+TEST_F(GamePictureTest, ThePauseTheLoseAndTheWinScreensReadOverTheScene)
+{
+    std::string error;
+    ASSERT_TRUE(Engine::SceneLoader::LoadSceneChecked("Scenes/Main", error)) << error;
+    scene.StepFrames(3);
+    Game& game = *QVBehaviour::GAME;
+    auto& home = *dynamic_cast<MenuHome*>(game.menuHome.Get());
+    auto& inGame = *dynamic_cast<MenuGame*>(game.menuGame.Get());
+    auto& lose = *dynamic_cast<MenuLose*>(game.menuLose.Get());
+    auto& win = *dynamic_cast<MenuWin*>(game.menuWin.Get());
+    Tap(*home.bPlay);
+    scene.StepFrames(60);
+    ASSERT_EQ(game.GetState(), Game::States::Playing);
+
+    // The pause: the blue window over the dimmed, stopped level.
+    Tap(*inGame.bBack);
+    scene.StepFrames(20);
+    Capture("game-pause.png");
+    const Rgb panel = At(Engine::Vector2(WIDTH * 0.5f, HEIGHT * 0.5f - 180.0f));
+    EXPECT_TRUE(panel.b > 200 && panel.r < 120) << "the pause window: " << panel.r << "," << panel.g << "," << panel.b;
+    MenuPause& pause = *inGame.pause;
+    Tap(*pause.bResume);
+    scene.StepFrames(150);
+    ASSERT_FALSE(pause.IsHolding());
+
+    // The lose screen: the fallen runner shows, not hidden under the retry button; the way done is a gold bar.
+    Character& runner = *QVBehaviour::PLAYER->GetCurrentCharacter();
+    runner.SetLose();
+    scene.StepFrames(40);
+    Capture("game-lose.png");
+    const Engine::Vector3 body = runner.GetTransform().Position() + Engine::Vector3(0.0f, 0.4f, 0.0f);
+    const Rgb atRunner = At(Engine::Camera::Main()->WorldToScreenPoint(body));
+    EXPECT_FALSE(atRunner.r > 220 && atRunner.g > 110 && atRunner.g < 160 && atRunner.b < 90)
+        << "the retry button's orange over the runner: " << atRunner.r << "," << atRunner.g << "," << atRunner.b;
+    const float progress = LevelProgress::Instance()->GetProgress();
+    ASSERT_GT(progress, 0.0f);
+    EXPECT_EQ(lose.tProgress->GetText(), LevelProgress::PercentLabel(progress));
+    const Engine::UIRect bar = lose.iProgress->GetComponent<Engine::RectTransform>()->ScreenRect(Engine::Vector2(WIDTH, HEIGHT));
+    const Rgb ahead = At(Engine::Vector2(bar.max.x - 12.0f, bar.Center().y));
+    EXPECT_LT(ahead.Luma(), 120) << "the rest of the way is dark";
+
+    // The win screen after its tally: the card, and as many gold stars as the share of diamonds earned.
+    Tap(*lose.bRetry);
+    scene.StepFrames(5);
+    Tap(*home.bPlay);
+    scene.StepFrames(5);
+    std::vector<Diamond*> diamonds = game.map->GetGameObject().GetComponentsInChildren<Diamond>();
+    for (size_t i = 0; i < diamonds.size() * 6 / 10; ++i)
+        diamonds[i]->Consume();
+    scene.Step();
+    QVBehaviour::PLAYER->GetCurrentCharacter()->SetWin();
+    scene.StepFrames(200);
+    Capture("game-win.png");
+    ASSERT_EQ(win.EarnedStars(), 2);
+    ASSERT_EQ(win.LitStars(), 2);
+    auto starCentre = [&](size_t i) {
+        const Engine::UIRect r = win.stars[i]->GetComponent<Engine::RectTransform>()->ScreenRect(Engine::Vector2(WIDTH, HEIGHT));
+        return At(Engine::Vector2(r.Center().x, r.Center().y + 4.0f));
+    };
+    const Rgb lit = starCentre(1);
+    const Rgb dark = starCentre(2);
+    EXPECT_TRUE(lit.r > 200 && lit.g > 150 && lit.b < 110) << "a lit star: " << lit.r << "," << lit.g << "," << lit.b;
+    EXPECT_FALSE(dark.r > 200 && dark.g > 150 && dark.b < 110) << "an unearned star is not gold";
 }
