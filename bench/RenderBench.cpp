@@ -22,8 +22,11 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
+#include "bench/NullDevice.h"
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -75,7 +78,8 @@ RectTransform& Panel(Transform& canvas, Vector2 anchor, Vector2 position, Vector
     return *rect;
 }
 
-/// A runner's view down a long track: floor, stripes, obstacles, diamonds, trees and rocks along 400 units.
+/// A runner's view down a long track: floor, stripes, obstacles, diamonds, trees and rocks, 2,000 objects to
+/// 400 units (a longer track for more objects, so that the view sees the same whatever the count).
 MapView BuildMapView(int objectCount)
 {
     Application::Instance().ResetEngine();
@@ -136,7 +140,7 @@ MapView BuildMapView(int objectCount)
     particles->blendMode = ParticleBlendMode::Additive;
     sparks->SetActive(true);
 
-    constexpr float LENGTH = 400.0f;
+    const float LENGTH = 400.0f * std::max(1.0f, static_cast<float>(objectCount) / 2000.0f);
     for (float z = -12.0f; z < LENGTH; z += 12.0f) {
         Piece(view, MeshShape::Box, {0, -0.5f, z + 6}, {6, 1, 12}, track);
         Piece(view, MeshShape::Box, {-9, -0.6f, z + 6}, {12, 1, 12}, (static_cast<int>(z) / 12) % 2 ? floorA : floorB);
@@ -193,41 +197,6 @@ MapView BuildMapView(int objectCount)
     button->color = Color::FromBytes(255, 255, 255, 230);
     return view;
 }
-
-/// Draws nothing: what the renderer itself costs on the CPU.
-class NullDevice : public RenderDevice {
-public:
-    ShaderDialect Dialect() const override { return ShaderDialect::Desktop330; }
-    GpuHandle CreateProgram(const std::string&, const std::string&, const std::string&, std::string&) override
-    {
-        return ++_next;
-    }
-    void DestroyProgram(GpuHandle) override {}
-    GpuHandle UploadMesh(GpuHandle existing, const Mesh&) override { return existing ? existing : ++_next; }
-    void DestroyMesh(GpuHandle) override {}
-    GpuHandle UploadTexture(GpuHandle existing, const Texture&) override { return existing ? existing : ++_next; }
-    void DestroyTexture(GpuHandle) override {}
-    void BeginFrame(int, int) override {}
-    void SetViewport(int, int, int, int) override {}
-    void Clear(bool, const Color&, bool) override {}
-    void SetScissor(bool, int, int, int, int) override {}
-    void SetState(const PipelineState&) override {}
-    void UseProgram(GpuHandle) override {}
-    void SetUniform(const char*, float) override {}
-    void SetUniform(const char*, const Vector2&) override {}
-    void SetUniform(const char*, const Vector3&) override {}
-    void SetUniform(const char*, const Vector4&) override {}
-    void SetUniform(const char*, const Matrix4&) override {}
-    void SetUniformInt(const char*, int) override {}
-    void BindTexture(int, GpuHandle, const char*) override {}
-    void DrawMesh(GpuHandle, const float*, size_t, const InstanceLayout&) override {}
-    void ResolveScene() override {}
-    void EndFrame() override {}
-    bool ReadPixels(std::vector<uint8_t>&, int&, int&) override { return false; }
-
-private:
-    GpuHandle _next = 0;
-};
 
 void Report(benchmark::State& state, const MapView& view)
 {
@@ -292,6 +261,30 @@ void BM_MapViewCpuOnly(benchmark::State& state)
     RenderSystem::Instance().SetDevice(nullptr);
 }
 BENCHMARK(BM_MapViewCpuOnly)->Unit(benchmark::kMillisecond);
+
+/// The render stage alone, with the same view (the first 200 units of the track) in scenes of 1,000, 10,000
+/// and 100,000 objects: what is out of view should cost (nearly) nothing.
+void BM_ViewScaling(benchmark::State& state)
+{
+    NullDevice device;
+    RenderSystem& render = RenderSystem::Instance();
+    render.SetDevice(&device);
+    MapView view = BuildMapView(static_cast<int>(state.range(0)));
+    Application& app = Application::Instance();
+    for (int i = 0; i < 12; ++i) // still things filed away
+        app.Frame(1.0 / 60.0);
+    float z = 0.0f;
+    for (auto _ : state) {
+        z = z > 200.0f ? 0.0f : z + 0.15f;
+        view.runner->SetPosition({0, 1, z});
+        view.rig->SetPosition({0, 0, z});
+        render.RenderFrame();
+    }
+    Report(state, view);
+    Application::Instance().ResetEngine();
+    render.SetDevice(nullptr);
+}
+BENCHMARK(BM_ViewScaling)->ArgName("objects")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

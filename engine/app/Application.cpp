@@ -1,5 +1,7 @@
 #include "engine/app/Application.h"
 
+#include "engine/platform/os/Device.h"
+
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/Haptics.h"
@@ -100,6 +102,9 @@ void Application::Frame(double realDelta)
         _pendingPauseChange = false;
         if (_pendingPause != _paused) {
             _paused = _pendingPause;
+            // Back from the background, the connection may have changed: the next question asks the system.
+            if (!_paused)
+                Device::RefreshReachability();
             lifecycle.SendApplicationPause(_paused);
             // The game may be killed while paused: save now. A failure is logged and retried by the next flush.
             if (_paused)

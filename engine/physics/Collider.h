@@ -47,6 +47,7 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend class ColliderIndex;
     bool _isTrigger = false;
     int _slot = -1; // place in the physics world while taking part
 };

@@ -196,9 +196,42 @@ bool Material::IsKeywordEnabled(std::string_view keyword) const
 
 int Material::ShaderQueue() const { return _shader->renderQueue; }
 
-MaterialState Material::State() const
+const std::vector<Material::Binding>& Material::Bindings() const
 {
-    MaterialState state;
+    if (_bindingsVersion == _version)
+        return _bindings;
+    _bindings.clear();
+    _bindings.reserve(_shader->properties.size());
+    for (const ShaderProperty& p : _shader->properties) {
+        Binding b;
+        b.name = p.name.c_str();
+        b.type = p.type;
+        switch (p.type) {
+        case ShaderPropertyType::Color: {
+            const Color c = GetColor(p.name);
+            b.value = Vector4(c.r, c.g, c.b, c.a);
+            break;
+        }
+        case ShaderPropertyType::Float: b.value = Vector4(GetFloat(p.name), 0.0f, 0.0f, 0.0f); break;
+        case ShaderPropertyType::Vector: b.value = GetVector(p.name); break;
+        case ShaderPropertyType::Texture:
+            b.texture = GetTexture(p.name).get();
+            b.value = GetTextureScaleOffset(p.name);
+            b.scaleOffsetName = p.name + "_ST";
+            break;
+        }
+        _bindings.push_back(std::move(b));
+    }
+    _bindingsVersion = _version;
+    return _bindings;
+}
+
+const MaterialState& Material::State() const
+{
+    if (_stateVersion == _version)
+        return _state;
+    MaterialState& state = _state;
+    state = MaterialState{};
     state.renderQueue = RenderQueue();
     state.transparent = state.renderQueue > QUEUE_LAST_OPAQUE;
     auto factor = [&](const char* name, BlendFactor fallback) {
@@ -215,6 +248,7 @@ MaterialState Material::State() const
     const int cull = GetInt("_Cull");
     p.cull = cull == 0 ? CullMode::Off : cull == 1 ? CullMode::Front : CullMode::Back;
     p.polygonOffset = GetFloat("_ZOffset") != 0.0f;
+    _stateVersion = _version;
     return state;
 }
 

@@ -17,6 +17,7 @@ namespace Engine {
 
 class Texture;
 struct ShaderInfo;
+enum class ShaderPropertyType : uint8_t;
 
 /// How a material is drawn, worked out from its queue and its "_SrcBlend", "_DstBlend", "_ZWrite", "_Cull"
 /// and "_ZOffset" (non-zero: pulled toward the camera, for decals lying on a surface).
@@ -90,8 +91,26 @@ public:
     /// The queue in use: the one set, or the shader's.
     int RenderQueue() const { return _renderQueue >= 0 ? _renderQueue : ShaderQueue(); }
     /// -1 goes back to the shader's queue.
-    void SetRenderQueue(int queue) { _renderQueue = queue < 0 ? -1 : queue; }
-    MaterialState State() const;
+    void SetRenderQueue(int queue)
+    {
+        _renderQueue = queue < 0 ? -1 : queue;
+        Changed();
+    }
+    /// Worked out once per change of the material, not on every draw.
+    const MaterialState& State() const;
+
+    /// One value the shader reads, as the renderer hands it over: the property's name, its value (colours and
+    /// numbers widened to four floats) and, for a texture, the texture (nullptr: white) and the name of its
+    /// scale-and-offset uniform.
+    struct Binding {
+        const char* name = nullptr;
+        ShaderPropertyType type;
+        Vector4 value{0.0f};
+        const Texture* texture = nullptr;
+        std::string scaleOffsetName;
+    };
+    /// The values of every property of the shader, in the shader's order, looked up once per change.
+    const std::vector<Binding>& Bindings() const;
 
     /// Moves on with every change, for caches of derived values.
     uint32_t Version() const { return _version; }
@@ -136,6 +155,12 @@ private:
     int _renderQueue = -1;
     uint32_t _version = 1;
     uint64_t _uid = 0;
+
+    // Derived from the values above; a version of 0 is never current.
+    mutable MaterialState _state;
+    mutable uint32_t _stateVersion = 0;
+    mutable std::vector<Binding> _bindings;
+    mutable uint32_t _bindingsVersion = 0;
 };
 
 } // namespace Engine

@@ -36,6 +36,7 @@ void MeshRenderer::SetShape(MeshShape shape)
     _hasShape = true;
     _mesh = Engine::Mesh::Builtin(shape);
     _drawMeshVersion = UINT32_MAX;
+    BoundsChanged();
 }
 
 void MeshRenderer::SetMesh(std::shared_ptr<Engine::Mesh> mesh)
@@ -43,6 +44,7 @@ void MeshRenderer::SetMesh(std::shared_ptr<Engine::Mesh> mesh)
     _mesh = std::move(mesh);
     _hasShape = false;
     _drawMeshVersion = UINT32_MAX;
+    BoundsChanged();
 }
 
 void MeshRenderer::SetMaterialAsset(AssetRef<Engine::Material> material) { SetSharedMaterial(material.Shared()); }

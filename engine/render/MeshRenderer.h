@@ -30,6 +30,8 @@ public:
     void SetMaterialAssets(std::vector<AssetRef<Engine::Material>> materials);
 
     const Engine::Mesh* DrawMesh() override;
+    /// Built-in shapes never change, so their bounds follow the transform alone; a mesh of its own may be edited.
+    bool CanBeFiled() const override { return _hasShape; }
 
     static void Describe(TypeDescription<MeshRenderer>& d);
 

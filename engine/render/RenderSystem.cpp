@@ -177,8 +177,156 @@ void RenderSystem::SetDevice(RenderDevice* device)
     _device = device;
 }
 
-void RenderSystem::Register(Renderer& renderer) { AddTo(_renderers, renderer); }
-void RenderSystem::Unregister(Renderer& renderer) { RemoveFrom(_renderers, renderer); }
+void RenderSystem::Register(Renderer& renderer)
+{
+    if (renderer.registryIndex != SIZE_MAX) {
+        AddTo(_renderers, renderer); // only checks the index
+        return;
+    }
+    AddTo(_renderers, renderer);
+    renderer.cull = {};
+    renderer.cull.slot = static_cast<uint32_t>(_moving.size());
+    _moving.push_back(&renderer);
+    // Most things are made where they stay: one more look that finds it unmoved files it.
+    renderer.cull.version = renderer.GetTransform().WorldVersion();
+    renderer.cull.still = STILL_LOOKS - 1;
+}
+
+void RenderSystem::Unregister(Renderer& renderer)
+{
+    if (renderer.registryIndex == SIZE_MAX)
+        return;
+    Unlist(renderer);
+    RemoveFrom(_renderers, renderer);
+}
+
+// ---- culling: still renderers filed by place ----
+
+namespace {
+
+void RemoveSlot(std::vector<Renderer*>& list, Renderer& renderer)
+{
+    const uint32_t i = renderer.cull.slot;
+    QV_ASSERT_MSG(i < list.size() && list[i] == &renderer, "a renderer's culling slot points at another renderer");
+    list[i] = list.back();
+    list[i]->cull.slot = i;
+    list.pop_back();
+    renderer.cull.slot = UINT32_MAX;
+}
+
+void PushSlot(std::vector<Renderer*>& list, Renderer& renderer)
+{
+    renderer.cull.slot = static_cast<uint32_t>(list.size());
+    list.push_back(&renderer);
+}
+
+int32_t BinOf(float z)
+{
+    return static_cast<int32_t>(std::floor(z / RenderSystem::BIN_LENGTH));
+}
+
+} // namespace
+
+void RenderSystem::Unlist(Renderer& renderer)
+{
+    using Entry = Renderer::CullEntry;
+    if (renderer.cull.slot == UINT32_MAX)
+        return;
+    if (renderer.cull.bin == Entry::MOVING) {
+        RemoveSlot(_moving, renderer);
+    } else if (renderer.cull.bin == Entry::LARGE) {
+        RemoveSlot(_large, renderer);
+    } else {
+        auto it = _bins.find(renderer.cull.bin);
+        QV_ASSERT_MSG(it != _bins.end(), "a filed renderer's bin is missing");
+        RemoveSlot(it->second, renderer);
+        if (it->second.empty())
+            _bins.erase(it);
+    }
+    renderer.cull.bin = Entry::MOVING;
+}
+
+void RenderSystem::Unfile(Renderer& renderer)
+{
+    if (renderer.registryIndex == SIZE_MAX || renderer.cull.bin == Renderer::CullEntry::MOVING)
+        return;
+    Unlist(renderer);
+    PushSlot(_moving, renderer);
+    renderer.cull.version = renderer.GetTransform().WorldVersion();
+    renderer.cull.still = 0;
+}
+
+void RenderSystem::File(Renderer& renderer)
+{
+    using Entry = Renderer::CullEntry;
+    const Bounds bounds = renderer.WorldBounds();
+    const Vector3& e = bounds.extents;
+    // How far along z from its centre the renderer or its blob shadow (up to 1.4 x 1.6 x its widest side, or
+    // 1.4 x its set size, wide) may reach.
+    const float reach = std::max({e.z, 2.24f * std::max(e.x, e.z), 0.7f * renderer.blobShadowSize});
+    Unlist(renderer);
+    if (!(reach <= BIN_LENGTH) || !(std::abs(bounds.center.z) < 1e8f)) {
+        renderer.cull.bin = Entry::LARGE;
+        PushSlot(_large, renderer);
+    } else {
+        renderer.cull.bin = BinOf(bounds.center.z);
+        PushSlot(_bins[renderer.cull.bin], renderer);
+    }
+    _watcher.Watch(renderer.GetTransform());
+}
+
+void RenderSystem::UpdateFiling()
+{
+    // Filed renderers whose transform moved are visited every frame again until they stand still.
+    _watcher.TakeMoved([this](Transform& transform) {
+        bool filed = false;
+        for (const auto& component : transform.GetGameObject().Components())
+            if (auto* renderer = dynamic_cast<Renderer*>(component.get());
+                renderer && renderer->registryIndex != SIZE_MAX && renderer->cull.bin != Renderer::CullEntry::MOVING) {
+                Unfile(*renderer);
+                filed = true;
+            }
+        // Nothing of it is filed any more: its moves need not be heard until it is filed again.
+        if (filed)
+            _watcher.Unwatch(transform);
+    });
+    // From the back, so that a renderer filed away is replaced by one already looked at.
+    for (size_t i = _moving.size(); i-- > 0;) {
+        Renderer& renderer = *_moving[i];
+        const uint32_t version = renderer.GetTransform().WorldVersion();
+        if (version != renderer.cull.version) {
+            renderer.cull.version = version;
+            renderer.cull.still = 0;
+            continue;
+        }
+        if (renderer.cull.still < STILL_LOOKS)
+            ++renderer.cull.still;
+        if (renderer.cull.still >= STILL_LOOKS && renderer.CanBeFiled() && renderer.IsVisible() && renderer.DrawMesh())
+            File(renderer);
+    }
+}
+
+void RenderSystem::CollectCandidates(float z0, float z1)
+{
+    _candidates.clear();
+    _candidates.insert(_candidates.end(), _moving.begin(), _moving.end());
+    _candidates.insert(_candidates.end(), _large.begin(), _large.end());
+    if (_bins.empty())
+        return;
+    // A filed renderer reaches at most one bin length from its centre, so from the bin before to the bin after.
+    const bool bounded = std::isfinite(z0) && std::isfinite(z1) && z1 >= z0;
+    const double first = bounded ? std::floor(z0 / BIN_LENGTH) - 2.0 : 0.0;
+    const double last = bounded ? std::floor(z1 / BIN_LENGTH) + 1.0 : 0.0;
+    if (bounded && last - first + 1.0 < static_cast<double>(_bins.size())) {
+        for (auto b = static_cast<int64_t>(first); b <= static_cast<int64_t>(last); ++b)
+            if (auto it = _bins.find(static_cast<int32_t>(b)); it != _bins.end())
+                _candidates.insert(_candidates.end(), it->second.begin(), it->second.end());
+        return;
+    }
+    for (const auto& [bin, renderers] : _bins)
+        if (!bounded || (bin >= first && bin <= last))
+            _candidates.insert(_candidates.end(), renderers.begin(), renderers.end());
+}
 void RenderSystem::Register(Camera& camera) { AddTo(_cameras, camera); }
 void RenderSystem::Unregister(Camera& camera) { RemoveFrom(_cameras, camera); }
 void RenderSystem::Register(Light& light) { AddTo(_lights, light); }
@@ -366,21 +514,15 @@ void RenderSystem::BindMaterial(const Material& material)
     _currentMaterial = &material;
     RenderDevice& d = *_device;
     int unit = 0;
-    for (const ShaderProperty& p : material.Shader().properties) {
-        switch (p.type) {
-        case ShaderPropertyType::Color: {
-            const Color c = material.GetColor(p.name);
-            d.SetUniform(p.name.c_str(), Vector4(c.r, c.g, c.b, c.a));
+    for (const Material::Binding& b : material.Bindings()) {
+        switch (b.type) {
+        case ShaderPropertyType::Color:
+        case ShaderPropertyType::Vector: d.SetUniform(b.name, b.value); break;
+        case ShaderPropertyType::Float: d.SetUniform(b.name, b.value.x); break;
+        case ShaderPropertyType::Texture:
+            d.BindTexture(unit++, TextureHandle(b.texture ? *b.texture : *Texture::White()), b.name);
+            d.SetUniform(b.scaleOffsetName.c_str(), b.value);
             break;
-        }
-        case ShaderPropertyType::Float: d.SetUniform(p.name.c_str(), material.GetFloat(p.name)); break;
-        case ShaderPropertyType::Vector: d.SetUniform(p.name.c_str(), material.GetVector(p.name)); break;
-        case ShaderPropertyType::Texture: {
-            const std::shared_ptr<Texture>& texture = material.GetTexture(p.name);
-            d.BindTexture(unit++, TextureHandle(texture ? *texture : *Texture::White()), p.name.c_str());
-            d.SetUniform((p.name + "_ST").c_str(), material.GetTextureScaleOffset(p.name));
-            break;
-        }
         }
     }
 }
@@ -415,7 +557,26 @@ void RenderSystem::BuildQueue(const Camera& camera, RenderQueue& queue)
     const Vector3 eye = camera.GetTransform().Position();
     const Vector3 forward = camera.GetTransform().Forward();
     const float fogEnd = camera.fog ? std::max(camera.fogEnd, camera.fogStart) : INFINITY;
-    for (Renderer* renderer : _renderers) {
+    UpdateFiling();
+    const int visibleBefore = _stats.visibleRenderers;
+    // The span of z the view can reach (the bend moves things sideways and down, never along z).
+    float z0 = INFINITY, z1 = -INFINITY;
+    const Matrix4 toWorld = glm::inverse(viewProj);
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vector4 p = toWorld * Vector4(corner & 1 ? 1.0f : -1.0f, corner & 2 ? 1.0f : -1.0f, corner & 4 ? 1.0f : -1.0f, 1.0f);
+        if (!(p.w > 1e-6f)) {
+            z0 = -INFINITY;
+            z1 = INFINITY;
+            break;
+        }
+        z0 = std::min(z0, p.z / p.w);
+        z1 = std::max(z1, p.z / p.w);
+    }
+    z0 = std::max(z0, eye.z - fogEnd);
+    z1 = std::min(z1, eye.z + fogEnd);
+    CollectCandidates(z0, z1);
+    _stats.examinedRenderers += static_cast<int>(_candidates.size());
+    for (Renderer* renderer : _candidates) {
         if (!renderer->IsVisible())
             continue;
         const Mesh* mesh = renderer->DrawMesh();
@@ -423,10 +584,8 @@ void RenderSystem::BuildQueue(const Camera& camera, RenderQueue& queue)
             continue;
         const Bounds bounds = BendBounds(renderer->WorldBounds(), bend);
         // Past the end of the fog a thing is exactly the colour of the sky behind it: no need to draw it.
-        if (!BoxInFrustum(planes, bounds) || DistanceToBox(eye, bounds) > fogEnd) {
-            ++_stats.culledRenderers;
+        if (!BoxInFrustum(planes, bounds) || DistanceToBox(eye, bounds) > fogEnd)
             continue;
-        }
         ++_stats.visibleRenderers;
         DrawItem item;
         item.mesh = mesh;
@@ -446,6 +605,8 @@ void RenderSystem::BuildQueue(const Camera& camera, RenderQueue& queue)
             queue.Add(item);
         }
     }
+    // Those never looked at are culled too.
+    _stats.culledRenderers += static_cast<int>(_renderers.size()) - (_stats.visibleRenderers - visibleBefore);
     AddBlobShadows(camera, queue, view, bend);
     AddParticles(queue, view);
     AddTrails(queue, camera, view);
@@ -495,7 +656,7 @@ void RenderSystem::AddBlobShadows(const Camera& camera, RenderQueue& queue, cons
     const Vector3 forward = camera.GetTransform().Forward();
     const Mesh* quad = Mesh::Builtin(MeshShape::Quad).get();
     const float maxHeight = std::max(blobShadowMaxHeight, 1e-3f);
-    for (Renderer* renderer : _renderers) {
+    for (Renderer* renderer : _candidates) {
         if (!renderer->castBlobShadow || !renderer->IsVisible())
             continue;
         const Bounds bounds = renderer->WorldBounds();
@@ -878,8 +1039,10 @@ void RenderSystem::OnStage(FrameStage stage)
 void RenderSystem::OnEngineReset()
 {
     // The device and the ground probe are set up by the program, not the scene: they stay.
-    for (Renderer* r : _renderers)
+    for (Renderer* r : _renderers) {
         r->registryIndex = SIZE_MAX;
+        r->cull = {};
+    }
     for (Camera* c : _cameras)
         c->registryIndex = SIZE_MAX;
     for (Light* l : _lights)
@@ -887,6 +1050,11 @@ void RenderSystem::OnEngineReset()
     for (WorldBendingController* b : _bending)
         b->registryIndex = SIZE_MAX;
     _renderers.clear();
+    _moving.clear();
+    _large.clear();
+    _bins.clear();
+    _candidates.clear();
+    _watcher.Clear();
     _cameras.clear();
     _lights.clear();
     _bending.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/FrameSystem.h"
+#include "engine/scene/TransformWatcher.h"
 #include "engine/base/Color.h"
 #include "engine/base/Math.h"
 #include "engine/base/Bounds.h"
@@ -35,6 +36,7 @@ struct RenderStats {
     int triangles = 0;
     int visibleRenderers = 0; // after culling
     int culledRenderers = 0;
+    int examinedRenderers = 0; // looked at by culling (the rest were filed away from the view)
     int blobShadows = 0;
     int particles = 0;
     int interfaceQuads = 0;
@@ -68,6 +70,16 @@ public:
     void Unregister(TrailRenderer& trail);
 
     const std::vector<Renderer*>& Renderers() const { return _renderers; }
+    /// A renderer's bounds changed without its transform moving: it is visited every frame until it is still
+    /// again. (Renderer::BoundsChanged calls this.)
+    void Unfile(Renderer& renderer);
+    /// Registered renderers filed by place (not visited each frame) and those visited each frame.
+    size_t FiledCount() const { return _renderers.size() - _moving.size(); }
+    size_t MovingCount() const { return _moving.size(); }
+    /// Length along z of one bin of filed renderers; things reaching farther stay in a list seen every frame.
+    static constexpr float BIN_LENGTH = 16.0f;
+    /// Looks (queue builds) a renderer must stand still for before it is filed.
+    static constexpr uint32_t STILL_LOOKS = 8;
     /// The camera tagged "MainCamera", else the enabled camera with the lowest depth.
     Camera* MainCamera() const;
     Light* MainLight() const;
@@ -129,6 +141,13 @@ private:
     void BindMaterial(const Material& material);
     void Draw(GpuHandle mesh, const float* instances, size_t count, const InstanceLayout& layout, size_t triangles);
 
+    void UpdateFiling();
+    void File(Renderer& renderer);
+    void Unlist(Renderer& renderer);
+    /// Fills _candidates with every renderer that may be seen between z0 and z1: the moving ones, the large
+    /// ones and those filed in the bins that reach into the span.
+    void CollectCandidates(float z0, float z1);
+
     void RenderCamera(Camera& camera, bool first);
     void CollectEffects();
     void AddBlobShadows(const Camera& camera, RenderQueue& queue, const Matrix4& view, const BendParameters& bend);
@@ -145,6 +164,12 @@ private:
 
     RenderDevice* _device = nullptr;
     std::vector<Renderer*> _renderers;
+    // Culling: renderers that stood still are filed by place along z, the rest are visited every frame.
+    std::vector<Renderer*> _moving;
+    std::vector<Renderer*> _large;
+    std::unordered_map<int32_t, std::vector<Renderer*>> _bins;
+    std::vector<Renderer*> _candidates;
+    TransformWatcher _watcher;
     std::vector<Camera*> _cameras;
     std::vector<Light*> _lights;
     std::vector<WorldBendingController*> _bending;

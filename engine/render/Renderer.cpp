@@ -82,6 +82,28 @@ Bounds Renderer::LocalBounds()
     return mesh ? mesh->LocalBounds() : Bounds();
 }
 
-Bounds Renderer::WorldBounds() { return Mesh::TransformBounds(LocalBounds(), DrawMatrix()); }
+Bounds Renderer::WorldBounds()
+{
+    const Mesh* mesh = DrawMesh();
+    const uint64_t meshUid = mesh ? mesh->Uid() : 0;
+    const uint32_t meshVersion = mesh ? mesh->Version() : 0;
+    const uint32_t version = GetTransform().WorldVersion();
+    const Vector4 shape = DrawShapeKey();
+    if (_boundsMesh != 0 && meshUid == _boundsMesh && meshVersion == _boundsMeshVersion && version == _boundsVersion &&
+        shape == _boundsShape)
+        return _worldBounds;
+    _worldBounds = Mesh::TransformBounds(mesh ? mesh->LocalBounds() : LocalBounds(), DrawMatrix());
+    _boundsMesh = meshUid;
+    _boundsMeshVersion = meshVersion;
+    _boundsVersion = version;
+    _boundsShape = shape;
+    return _worldBounds;
+}
+
+void Renderer::BoundsChanged()
+{
+    _boundsMesh = 0;
+    RenderSystem::Instance().Unfile(*this);
+}
 
 } // namespace Engine

@@ -44,8 +44,11 @@ public:
     virtual Matrix4 DrawMatrix() const;
     /// Per-renderer tint multiplied into the material colour (sprites use it for their colour).
     virtual Color DrawTint() const { return Color::White(); }
-    /// World box around what is drawn.
+    /// World box around what is drawn, kept until the transform (or a parent), the mesh or the drawn shape change.
     Bounds WorldBounds();
+    /// Whether the render system may file this renderer among the still things it does not visit each frame:
+    /// then its bounds must follow only its transform, its mesh's identity and BoundsChanged().
+    virtual bool CanBeFiled() const { return false; }
 
     /// A soft round shadow on the ground beneath (characters, pickups).
     bool castBlobShadow = false;
@@ -58,6 +61,17 @@ public:
 
     /// Index in the render system's list while registered, for O(1) removal.
     size_t registryIndex = SIZE_MAX;
+    /// The render system's culling bookkeeping: where it is filed (or its place among the moving ones), the
+    /// transform version it last saw and for how many looks it has stood still.
+    struct CullEntry {
+        static constexpr int32_t MOVING = INT32_MIN;
+        static constexpr int32_t LARGE = INT32_MAX;
+        int32_t bin = MOVING;
+        uint32_t slot = UINT32_MAX;
+        uint32_t version = 0;
+        uint32_t still = 0;
+    };
+    CullEntry cull;
 
 protected:
     Renderer() = default;
@@ -65,12 +79,23 @@ protected:
     void OnDisable() override;
     /// Box of the drawn mesh in its own space.
     virtual Bounds LocalBounds();
+    /// What besides the transform and the mesh shapes DrawMatrix() (a sprite's size and flips); a change of it
+    /// makes WorldBounds() measure again.
+    virtual Vector4 DrawShapeKey() const { return Vector4(0.0f); }
+    /// Tells the render system the drawn shape changed in a way the transform does not show (another mesh).
+    void BoundsChanged();
 
     std::vector<std::shared_ptr<Engine::Material>> _materials;
     std::vector<bool> _ownsMaterial;
 
 private:
     void MakeOwn(size_t slot);
+
+    Bounds _worldBounds;
+    uint64_t _boundsMesh = 0; // uid of the mesh measured, 0: not measured
+    uint32_t _boundsMeshVersion = 0;
+    uint32_t _boundsVersion = 0;
+    Vector4 _boundsShape{0.0f};
 };
 
 } // namespace Engine

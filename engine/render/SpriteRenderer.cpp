@@ -63,6 +63,12 @@ Vector2 SpriteRenderer::Size() const
 
 const Mesh* SpriteRenderer::DrawMesh() { return Mesh::Builtin(MeshShape::Quad).get(); }
 
+Vector4 SpriteRenderer::DrawShapeKey() const
+{
+    const Vector2 size = Size();
+    return {size.x, size.y, flipX ? 1.0f : 0.0f, flipY ? 1.0f : 0.0f};
+}
+
 Matrix4 SpriteRenderer::DrawMatrix() const
 {
     const Vector2 size = Size();

@@ -32,6 +32,7 @@ public:
     const Mesh* DrawMesh() override;
     Matrix4 DrawMatrix() const override;
     Color DrawTint() const override { return color; }
+    Vector4 DrawShapeKey() const override;
 
     static void Describe(TypeDescription<SpriteRenderer>& d);
 

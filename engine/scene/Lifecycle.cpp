@@ -308,10 +308,14 @@ void Lifecycle::DestroyGameObject(GameObject& object)
     CollectSubtree(object, subtree);
 
     Transform& transform = object.GetTransform();
-    if (Transform* parent = transform.Parent())
+    if (Transform* parent = transform.Parent()) {
         parent->DetachChild(&transform);
-    else
-        std::erase(object.SceneRootTransforms(), &transform);
+    } else {
+        // Scenes are unloaded from their last root: searched from the back, that one is found at once.
+        std::vector<Transform*>& roots = object.SceneRootTransforms();
+        if (auto it = std::find(roots.rbegin(), roots.rend(), &transform); it != roots.rend())
+            roots.erase(std::next(it).base());
+    }
 
     RoutineRunner& routines = RoutineRunner::Instance();
     for (GameObject* o : subtree) {

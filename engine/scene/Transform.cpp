@@ -1,6 +1,7 @@
 #include "engine/scene/Transform.h"
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/TransformWatcher.h"
 
 #include <algorithm>
 
@@ -9,6 +10,8 @@ namespace Engine {
 void Transform::MarkDirty()
 {
     ++_worldVersion;
+    if (const auto due = static_cast<uint8_t>(_watchMask & ~_watchQueued))
+        TransformWatcher::Moved(*this, due);
     // A dirty transform's descendants were marked with it and nobody has read them since.
     if (_worldDirty)
         return;
@@ -214,7 +217,12 @@ void Transform::AttachChild(Transform* child, size_t index)
     _children.insert(_children.begin() + static_cast<std::ptrdiff_t>(index), child);
 }
 
-void Transform::DetachChild(Transform* child) { std::erase(_children, child); }
+void Transform::DetachChild(Transform* child)
+{
+    // Children are destroyed and re-parented mostly from the back: found at once there.
+    if (auto it = std::find(_children.rbegin(), _children.rend(), child); it != _children.rend())
+        _children.erase(std::next(it).base());
+}
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays)
 {

@@ -79,6 +79,7 @@ public:
 private:
     friend class GameObject;
     friend class Lifecycle;
+    friend class TransformWatcher;
     Transform() = default;
     void MarkDirty();
     void UpdateWorld() const;
@@ -95,6 +96,8 @@ private:
     mutable Quaternion _worldRotation = Math::Identity();
     mutable bool _worldDirty = false;
     uint32_t _worldVersion = 0;
+    uint8_t _watchMask = 0;   // one bit per TransformWatcher that wants to hear of moves
+    uint8_t _watchQueued = 0; // the watchers that already have this transform on their list
 };
 
 } // namespace Engine

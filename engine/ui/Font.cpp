@@ -103,7 +103,11 @@ float Font::Advance(int glyph, float pixelSize) const
 
 float Font::Kerning(int left, int right, float pixelSize) const
 {
-    return stbtt_GetGlyphKernAdvance(&_face->info, left, right) * _face->emScale * pixelSize;
+    const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(left)) << 32) | static_cast<uint32_t>(right);
+    auto it = _kerning.find(key);
+    if (it == _kerning.end())
+        it = _kerning.emplace(key, stbtt_GetGlyphKernAdvance(&_face->info, left, right)).first;
+    return static_cast<float>(it->second) * _face->emScale * pixelSize;
 }
 
 void Font::GlyphBox(int glyph, float pixelSize, int& x0, int& y0, int& x1, int& y1) const

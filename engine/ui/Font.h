@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Engine {
@@ -42,6 +43,7 @@ public:
     /// 0 (the font's missing-glyph box) for code points the font does not have.
     int GlyphIndex(uint32_t codepoint) const;
     float Advance(int glyph, float pixelSize) const;
+    /// Pairs are read from the font's tables once and kept (in font units, so one entry serves every size).
     float Kerning(int left, int right, float pixelSize) const;
     /// The ink box of a glyph in whole pixels relative to its pen position on the baseline, y down.
     void GlyphBox(int glyph, float pixelSize, int& x0, int& y0, int& x1, int& y1) const;
@@ -55,6 +57,7 @@ private:
     std::vector<uint8_t> _data;
     std::string _name;
     uint32_t _id = 0;
+    mutable std::unordered_map<uint64_t, int> _kerning; // (left << 32 | right) -> advance in font units
 };
 
 } // namespace Engine

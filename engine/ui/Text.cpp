@@ -97,10 +97,40 @@ TextLayout::Result Text::LayoutFor(const GraphicPlacement& placement, int& pixel
     return TextLayout::Build(text, settings);
 }
 
+Text::LayoutKey Text::KeyFor(const GraphicPlacement& placement) const
+{
+    LayoutKey key;
+    key.text = text;
+    key.font = ResolvedFont();
+    key.box = placement.rect.Size() / TransformScale(placement);
+    key.canvasScale = placement.canvasScale;
+    key.fontSize = fontSize;
+    key.alignment = alignment;
+    key.wrap = wrap;
+    key.lineSpacing = lineSpacing;
+    key.bestFit = bestFit;
+    key.bestFitMinSize = bestFitMinSize;
+    key.bestFitMaxSize = bestFitMaxSize;
+    return key;
+}
+
+const TextLayout::Result& Text::CachedLayout(const GraphicPlacement& placement, int& pixelSize) const
+{
+    // Comparing the inputs costs far less than laying out again (a best fit lays out many times).
+    LayoutKey key = KeyFor(placement);
+    if (!_layoutValid || !(key == _layoutKey)) {
+        _layout = LayoutFor(placement, _layoutPixelSize);
+        _layoutKey = std::move(key);
+        _layoutValid = true;
+    }
+    pixelSize = _layoutPixelSize;
+    return _layout;
+}
+
 void Text::Emit(const GraphicPlacement& placement, std::vector<UIQuad>& out) const
 {
     int pixelSize = 0;
-    const TextLayout::Result layout = LayoutFor(placement, pixelSize);
+    const TextLayout::Result& layout = CachedLayout(placement, pixelSize);
     if (layout.glyphs.empty())
         return;
     const Font& face = *ResolvedFont();

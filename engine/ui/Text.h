@@ -46,6 +46,30 @@ public:
     void Emit(const GraphicPlacement& placement, std::vector<UIQuad>& out) const override;
 
     static void Describe(TypeDescription<Text>& d);
+
+private:
+    /// What a layout depends on: while it stays the same, the last layout is drawn again.
+    struct LayoutKey {
+        std::string text;
+        const Font* font = nullptr;
+        Vector2 box{0.0f};
+        float canvasScale = 0.0f;
+        int fontSize = 0;
+        TextAnchor alignment = TextAnchor::UpperLeft;
+        bool wrap = true;
+        float lineSpacing = 1.0f;
+        bool bestFit = false;
+        int bestFitMinSize = 0;
+        int bestFitMaxSize = 0;
+        bool operator==(const LayoutKey&) const = default;
+    };
+    LayoutKey KeyFor(const GraphicPlacement& placement) const;
+    const TextLayout::Result& CachedLayout(const GraphicPlacement& placement, int& pixelSize) const;
+
+    mutable LayoutKey _layoutKey;
+    mutable TextLayout::Result _layout;
+    mutable int _layoutPixelSize = 0;
+    mutable bool _layoutValid = false;
 };
 
 } // namespace Engine

@@ -1,11 +1,14 @@
 #include "engine/ui/UISystem.h"
 
 #include "engine/scene/GameObject.h"
+#include "engine/base/Assert.h"
 #include "engine/base/Log.h"
+#include "engine/base/TypeInfo.h"
 #include "engine/base/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 
@@ -26,6 +29,44 @@ Vector2 CurrentScreen()
 {
     return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
 }
+
+template <class T>
+const TypeInfo& TypeOf()
+{
+    static const TypeInfo* type = TypeRegistry::Find(T::TYPE_NAME);
+    QV_ASSERT_MSG(type, "an interface component type is not registered");
+    return *type;
+}
+
+/// The interface components of one object that the walk reads, found in one pass by their registered types
+/// (a short walk up the type's bases) instead of a cast per kind and component; the first of each kind counts.
+struct InterfaceParts {
+    const Canvas* canvas = nullptr;
+    const RectTransform* rect = nullptr;
+    const CanvasGroup* group = nullptr;
+    const RectMask* mask = nullptr;
+    bool hasGraphics = false;
+
+    void Sort(const GameObject& object)
+    {
+        for (const auto& component : object.Components()) {
+            const TypeInfo* type = component->Type();
+            if (!type || !component->IsAlive())
+                continue;
+            Component* c = component.get();
+            if (type->IsA(TypeOf<Graphic>()))
+                hasGraphics = true;
+            else if (!rect && type->IsA(TypeOf<RectTransform>()))
+                rect = static_cast<const RectTransform*>(c);
+            else if (!canvas && type->IsA(TypeOf<Canvas>()))
+                canvas = static_cast<const Canvas*>(c);
+            else if (!group && type->IsA(TypeOf<CanvasGroup>()))
+                group = static_cast<const CanvasGroup*>(c);
+            else if (!mask && type->IsA(TypeOf<RectMask>()))
+                mask = static_cast<const RectMask*>(c);
+        }
+    }
+};
 
 } // namespace
 
@@ -80,14 +121,16 @@ void UISystem::Visit(const GameObject& object, const Canvas& canvas, Vector2 scr
     if (!object.ActiveInHierarchy())
         return;
     WalkState here = parent;
+    InterfaceParts parts;
+    parts.Sort(object);
     if (!isRoot) {
         // A canvas further down is drawn on its own, by its own sorting order.
-        if (const Canvas* nested = object.GetComponent<Canvas>(); nested && nested->Enabled())
+        if (parts.canvas && parts.canvas->Enabled())
             return;
-        if (const RectTransform* rect = object.GetComponent<RectTransform>())
-            here.layout = rect->LayoutIn(parent.layout);
+        if (parts.rect)
+            here.layout = parts.rect->LayoutIn(parent.layout);
     }
-    if (const CanvasGroup* group = object.GetComponent<CanvasGroup>(); group && group->Enabled()) {
+    if (const CanvasGroup* group = parts.group; group && group->Enabled()) {
         if (group->ignoreParentGroups) {
             here.alpha = group->alpha;
             here.blocksRaycasts = group->blocksRaycasts;
@@ -99,12 +142,17 @@ void UISystem::Visit(const GameObject& object, const Canvas& canvas, Vector2 scr
     const float canvasScale = canvas.ScaleFactor(screenPixels);
     const UIRect pixelRect = UIRect::FromCorners(canvas.CanvasToScreen(here.layout.rect.min, screenPixels),
                                                  canvas.CanvasToScreen(here.layout.rect.max, screenPixels));
-    if (const RectMask* mask = object.GetComponent<RectMask>(); mask && mask->Enabled())
+    if (parts.mask && parts.mask->Enabled())
         here.clip = here.clip.Intersect(pixelRect);
 
     for (const auto& component : object.Components()) {
-        auto* graphic = dynamic_cast<Graphic*>(component.get());
-        if (!graphic || !graphic->IsAlive() || !graphic->Enabled())
+        if (!parts.hasGraphics)
+            break;
+        const TypeInfo* type = component->Type();
+        if (!type || !type->IsA(TypeOf<Graphic>()))
+            continue;
+        auto* graphic = static_cast<Graphic*>(component.get());
+        if (!graphic->IsAlive() || !graphic->Enabled())
             continue;
         Element element;
         element.graphic = graphic;

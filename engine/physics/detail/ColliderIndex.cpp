@@ -30,6 +30,7 @@ void ColliderIndex::Clear()
     _count = 0;
     _stamp = 0;
     _grid.Clear();
+    _watcher.Clear();
 }
 
 uint32_t ColliderIndex::Add(Collider& collider)
@@ -57,6 +58,7 @@ uint32_t ColliderIndex::Add(Collider& collider)
     _stamps[slot] = 0;
     ++_count;
     Refresh(slot, true);
+    _watcher.Watch(collider.GetTransform());
     return slot;
 }
 
@@ -146,15 +148,20 @@ void ColliderIndex::SyncAll()
             Demote(slot);
         }
     }
-    const size_t count = _colliders.size();
-    for (uint32_t slot = 0; slot < count; ++slot) {
-        const Transform* t = _transforms[slot];
-        if (!t || t->WorldVersion() == _versions[slot] || _colliders[slot].moverIndex >= 0)
-            continue;
-        MovedByScript(slot);
-        Promote(slot);
-        CheckParent(slot);
-    }
+    _watcher.TakeMoved([this](Transform& t) {
+        for (const auto& component : t.GetGameObject().Components()) {
+            auto* collider = dynamic_cast<Collider*>(component.get());
+            if (!collider || collider->_slot < 0)
+                continue;
+            const auto slot = static_cast<uint32_t>(collider->_slot);
+            if (slot >= _colliders.size() || _colliders[slot].collider != collider || _transforms[slot] != &t ||
+                t.WorldVersion() == _versions[slot] || _colliders[slot].moverIndex >= 0)
+                continue;
+            MovedByScript(slot);
+            Promote(slot);
+            CheckParent(slot);
+        }
+    });
 }
 
 void ColliderIndex::CheckParent(uint32_t slot)

@@ -7,6 +7,7 @@
 #include "engine/physics/detail/SpatialGrid.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/TransformWatcher.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,8 +20,8 @@ class Collider;
 
 /// Every collider that takes part in physics, by slot, with its world shape and box filed in a spatial grid,
 /// and the queries over them. It keeps the shapes up to date: colliders that move (those with a body, and
-/// those seen moving lately) are checked at every step and before every query, the rest once per step, and
-/// only what moved is re-filed. Results never depend on the grid's layout: candidates are ordered by creation
+/// those seen moving lately) are checked at every step and before every query, the rest only when their
+/// transform reports a move, and only what moved is re-filed. Results never depend on the grid's layout: candidates are ordered by creation
 /// order, and equally near hits go to the older collider.
 class ColliderIndex {
 public:
@@ -169,6 +170,7 @@ private:
     size_t _count = 0;
     uint32_t _stamp = 0;
     SpatialGrid _grid;
+    TransformWatcher _watcher; // the still colliders' transforms that moved, so a step need not look at every one
 };
 
 template <class Visit> void ColliderIndex::WalkCast(const Cast& cast, Visit&& visit)

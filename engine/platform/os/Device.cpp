@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/os/FileSystem.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -23,6 +24,8 @@ namespace Engine {
 namespace {
 
 std::optional<NetworkReachability> g_forced;
+std::optional<NetworkReachability> g_lastAnswer;
+std::chrono::steady_clock::time_point g_lastAsked;
 
 std::string Trim(std::string text)
 {
@@ -139,16 +142,24 @@ NetworkReachability Device::Reachability()
 {
     if (g_forced)
         return *g_forced;
+    const auto now = std::chrono::steady_clock::now();
+    if (g_lastAnswer && now - g_lastAsked < std::chrono::duration<double>(REACHABILITY_SECONDS))
+        return *g_lastAnswer;
+    NetworkReachability answer = NetworkReachability::NotReachable;
     ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0)
-        return NetworkReachability::NotReachable;
-    bool up = false;
-    for (ifaddrs* it = list; it; it = it->ifa_next)
-        if (it->ifa_addr && (it->ifa_flags & IFF_UP) && (it->ifa_flags & IFF_RUNNING) && !(it->ifa_flags & IFF_LOOPBACK))
-            up = true;
-    freeifaddrs(list);
-    return up ? NetworkReachability::ReachableViaLocalArea : NetworkReachability::NotReachable;
+    if (getifaddrs(&list) == 0) {
+        for (ifaddrs* it = list; it; it = it->ifa_next)
+            if (it->ifa_addr && (it->ifa_flags & IFF_UP) && (it->ifa_flags & IFF_RUNNING) &&
+                !(it->ifa_flags & IFF_LOOPBACK))
+                answer = NetworkReachability::ReachableViaLocalArea;
+        freeifaddrs(list);
+    }
+    g_lastAnswer = answer;
+    g_lastAsked = now;
+    return answer;
 }
+
+void Device::RefreshReachability() { g_lastAnswer.reset(); }
 
 void Device::ForceReachability(std::optional<NetworkReachability> reachability) { g_forced = reachability; }
 

@@ -20,7 +20,13 @@ public:
     /// Nominal processor frequency; 0 when the system does not say.
     static int ProcessorFrequencyMegahertz();
 
+    /// Asks the system at most once a second (the answer costs tens of microseconds, the home screen asks every
+    /// frame); RefreshReachability makes the next call ask again.
     static NetworkReachability Reachability();
+    /// Forgets the last answer (the application calls it on resume, when the connection may have changed).
+    static void RefreshReachability();
+    /// How long an answer is kept, in seconds.
+    static constexpr double REACHABILITY_SECONDS = 1.0;
     /// Tests (and the "--offline" option) can pretend the connection is up or down; nullopt goes back to reality.
     static void ForceReachability(std::optional<NetworkReachability> reachability);
 

@@ -98,4 +98,50 @@ TEST(OverlapSphere, LayersTriggersAndParticipation)
     EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, -1.0f).empty());
 }
 
+TEST(OverlapSphere, AStillColliderMovedThroughItsParentsIsFoundWhereItIsNow)
+{
+    TestScene scene;
+    GameObject* grandparent = Place(scene, "grandparent", {});
+    GameObject* parent = Place(scene, "parent", {}, &grandparent->GetTransform());
+    AddBox(Place(scene, "box", {{0, 0, 10}}, &parent->GetTransform()));
+    scene.StepFrames(3);
+    auto foundAt = [](const Vector3& at) { return Physics::OverlapSphere(at, 0.2f).size(); };
+    ASSERT_EQ(foundAt({0, 0, 10}), 1u);
+
+    struct Case {
+        const char* what;
+        std::function<void()> move;
+        Vector3 now;
+    };
+    const std::vector<Case> cases = {
+        {"the grandparent moves", [&] { grandparent->GetTransform().SetPosition({50, 0, 0}); }, {50, 0, 10}},
+        {"the parent moves twice before a step",
+         [&] {
+             parent->GetTransform().SetLocalPosition({0, 5, 0});
+             parent->GetTransform().SetLocalPosition({0, 8, 0});
+         },
+         {50, 8, 10}},
+        {"the grandparent turns half round", [&] { grandparent->GetTransform().SetEulerAngles({0, 180, 0}); },
+         {50, 8, -10}},
+        {"the parent is re-parented to the scene, keeping its local place",
+         [&] { parent->GetTransform().SetParent(nullptr, false); }, {0, 8, 10}},
+        {"the old grandparent moves again (no longer above it)",
+         [&] { grandparent->GetTransform().SetPosition({-50, 0, 0}); }, {0, 8, 10}},
+        {"the parent grows", [&] { parent->GetTransform().SetLocalScale(Vector3(2.0f)); }, {0, 8, 20}},
+    };
+    Vector3 was(0, 0, 10);
+    for (const Case& c : cases) {
+        c.move();
+        scene.Step();
+        EXPECT_EQ(foundAt(c.now), 1u) << c.what;
+        if (glm::length(c.now - was) > 1.0f) {
+            EXPECT_EQ(foundAt(was), 0u) << c.what << ": still found where it was";
+        }
+        // And once it has stood still for a while (no longer checked at every step).
+        scene.StepFrames(20);
+        EXPECT_EQ(foundAt(c.now), 1u) << c.what << ", later";
+        was = c.now;
+    }
+}
+
 } // namespace

@@ -310,3 +310,32 @@ TEST_F(LifecycleTest, CreationStepThatDestroysItsObjectAtOnceStopsTheActivation)
     object->SetActive(true); // must not touch the freed object
     EXPECT_EQ(g_calls, (std::vector<std::string>{"r.create", "r.destroy"}));
 }
+
+TEST_F(LifecycleTest, UnloadingDestroysRootsFromTheLastWithTheirChildrenAndKeepsTheRestInOrder)
+{
+    std::vector<Ref<GameObject>> roots;
+    for (int i = 0; i < 4; ++i) {
+        GameObject* root = scene.Create("root" + std::to_string(i));
+        AddRecorder(root, "r" + std::to_string(i));
+        roots.emplace_back(root);
+    }
+    AddRecorder(scene.Create("child", &roots[1]->GetTransform()), "c1");
+    scene.Step();
+
+    // A root destroyed from the middle leaves the others in their order.
+    g_calls.clear();
+    Object::DestroyImmediate(roots[2].Get());
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"r2.disable", "r2.destroy"}));
+    std::vector<std::string> names;
+    for (GameObject* root : Scene::Active().GetRootGameObjects())
+        names.push_back(root->Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"root0", "root1", "root3"}));
+
+    g_calls.clear();
+    Scene::Unload("Next");
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"r3.disable", "r3.destroy", "r1.disable", "c1.disable", "r1.destroy",
+                                                 "c1.destroy", "r0.disable", "r0.destroy"}));
+    EXPECT_EQ(Scene::Active().RootCount(), 0u);
+    for (const Ref<GameObject>& root : roots)
+        EXPECT_FALSE(root);
+}

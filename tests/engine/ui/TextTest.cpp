@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -383,4 +384,51 @@ TEST(FontAtlas, StartsOverWhenFullAtItsLargestSize)
     EXPECT_LT(atlas.GlyphCount(), 26u);
     const FontAtlas::Glyph z = atlas.GetGlyph(*font, font->GlyphIndex('Z'), 40);
     EXPECT_GT(z.width, 0) << "the glyph that did not fit is baked after the fresh start";
+}
+
+TEST_F(TextTest, AKeptLayoutIsMadeAgainWhenTheTextItsSizeOrItsRectangleChange)
+{
+    Text& label = MakeLabel("Level 12", Vector2(700, 300));
+    RectTransform& rect = *label.GetGameObject().GetComponent<RectTransform>();
+    // Each change, then the quads a label made afresh with the same settings draws: the kept one must match.
+    struct Case {
+        const char* what;
+        std::function<void(Text&, RectTransform&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"the same again", [](Text&, RectTransform&) {}},
+        {"longer text", [](Text& t, RectTransform&) { t.text = "Level 12, three stars"; }},
+        {"larger", [](Text& t, RectTransform&) { t.fontSize = 90; }},
+        {"narrower rectangle wraps", [](Text&, RectTransform& r) { r.sizeDelta = Vector2(260, 300); }},
+        {"centred", [](Text& t, RectTransform&) { t.alignment = TextAnchor::MiddleCenter; }},
+        {"best fit", [](Text& t, RectTransform&) { t.bestFit = true; t.bestFitMaxSize = 120; }},
+        {"moved", [](Text&, RectTransform& r) { r.anchoredPosition = Vector2(40, -80); }},
+        {"bold", [](Text& t, RectTransform&) { t.bold = true; }},
+        {"no wrap", [](Text& t, RectTransform&) { t.wrap = false; }},
+        {"double spaced", [](Text& t, RectTransform&) { t.lineSpacing = 2.0f; }},
+    };
+    (void)GlyphQuads();
+    for (const Case& c : cases) {
+        c.change(label, rect);
+        const std::vector<UIQuad> kept = GlyphQuads();
+        // A fresh label in the same place with the same settings, the old one hidden.
+        label.SetEnabled(false);
+        Text& fresh = *rect.GetGameObject().AddComponent<Text>();
+        fresh.text = label.text;
+        fresh.fontSize = label.fontSize;
+        fresh.alignment = label.alignment;
+        fresh.bold = label.bold;
+        fresh.wrap = label.wrap;
+        fresh.lineSpacing = label.lineSpacing;
+        fresh.bestFit = label.bestFit;
+        fresh.bestFitMaxSize = label.bestFitMaxSize;
+        const std::vector<UIQuad> expected = GlyphQuads();
+        Object::DestroyImmediate(&fresh);
+        label.SetEnabled(true);
+        ASSERT_EQ(kept.size(), expected.size()) << c.what;
+        for (size_t i = 0; i < kept.size(); ++i) {
+            EXPECT_EQ(kept[i].min, expected[i].min) << c.what << ", glyph " << i;
+            EXPECT_EQ(kept[i].max, expected[i].max) << c.what << ", glyph " << i;
+        }
+    }
 }
