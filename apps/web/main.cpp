@@ -37,6 +37,7 @@ struct WebRun {
     Connection purchases;
     int won = 0;
     int lost = 0;
+    double frameSeconds = 0.0; // main-thread time of the last frames, smoothed
     std::string state;
 };
 
@@ -52,6 +53,7 @@ std::string DescribeGame()
     out["paused"] = app.IsPaused();
     out["won"] = g_run.won;
     out["lost"] = g_run.lost;
+    out["frameMs"] = g_run.frameSeconds * 1000.0;
     if (Quorvel::Game* game = Quorvel::QVBehaviour::GAME.Get())
         out["state"] = static_cast<int>(game->GetState());
     if (Quorvel::DataManager* data = Quorvel::QVBehaviour::DATAMANAGER.Get()) {
@@ -125,5 +127,7 @@ int main(int argc, char** argv)
         g_run.purchases = g_run.bot->onPurchase.Subscribe(
             [](const Quorvel::AutoPlayer::Purchase& purchase) { std::printf("%s\n", PurchaseLine(purchase).c_str()); });
     }
-    return RunInBrowser({});
+    BrowserOptions browser;
+    browser.onFrame = [](double seconds) { g_run.frameSeconds += (seconds - g_run.frameSeconds) * 0.05; };
+    return RunInBrowser(std::move(browser));
 }

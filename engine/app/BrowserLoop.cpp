@@ -7,6 +7,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 namespace Engine {
@@ -36,9 +37,10 @@ bool RunFrame(BrowserState& state, double now)
     state.window.Refit();
     const double delta = state.last < 0.0 ? 1.0 / 60.0 : std::clamp(now - state.last, 0.0, MAX_FRAME_SECONDS);
     state.last = now;
+    const auto begun = std::chrono::steady_clock::now();
     app.Frame(delta);
     if (state.options.onFrame)
-        state.options.onFrame();
+        state.options.onFrame(std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count());
     if (!state.firstFrameShown) {
         state.firstFrameShown = true;
         WebWindow::TellFirstFrame();

@@ -10,8 +10,8 @@ struct BrowserOptions {
     std::string canvas = "#canvas";
     /// Multisampling of the scene; 0 or 1 for none (a phone's fill rate is better spent on pixels).
     int msaaSamples = 0;
-    /// Called after each frame (the page's probes and tests read the game there).
-    std::function<void()> onFrame;
+    /// Called after each frame with the seconds the frame took on the main thread (the page's probes read it).
+    std::function<void(double frameSeconds)> onFrame;
 };
 
 /// Runs the game in the page: opens the canvas's WebGL 2 context, then returns and lets the browser's frame
