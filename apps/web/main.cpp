@@ -71,8 +71,10 @@ std::string DescribeGame()
             }
         out["unlocked"] = unlocked;
     }
+    // The runner's place: the side pivot is what steering moves.
     if (Quorvel::Player* player = Quorvel::QVBehaviour::PLAYER.Get()) {
-        const Vector3 p = player->GetTransform().Position();
+        const Transform* pivot = player->SidePivot();
+        const Vector3 p = (pivot ? *pivot : player->GetTransform()).Position();
         out["runner"] = {p.x, p.y, p.z};
     }
     return out.dump();
