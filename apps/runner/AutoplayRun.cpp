@@ -24,6 +24,28 @@ Quorvel::AutoPlayer* StartAutoplay()
     return bot;
 }
 
+std::string AttemptLine(const Quorvel::AutoPlayer::Attempt& attempt)
+{
+    std::string powers;
+    for (const std::string& power : attempt.powers)
+        powers += (powers.empty() ? "" : ", ") + power;
+    if (!powers.empty())
+        powers = (attempt.powers.size() > 1 ? "  powers " : "  power ") + powers;
+    char line[256];
+    std::snprintf(line, sizeof line, "level %d  %s  %s  %5.1f s  diamonds %+d (%d in all)", attempt.level,
+                  attempt.map.c_str(), attempt.won ? "won " : "lost", static_cast<double>(attempt.seconds),
+                  attempt.diamonds, attempt.totalDiamonds);
+    return line + powers;
+}
+
+std::string PurchaseLine(const Quorvel::AutoPlayer::Purchase& purchase)
+{
+    char line[256];
+    std::snprintf(line, sizeof line, "shop     bought %s for %d diamonds (%d left)", purchase.label.c_str(),
+                  purchase.cost, purchase.diamondsLeft);
+    return line;
+}
+
 int RunAutoplay(int levels, double frameTime)
 {
     Quorvel::AutoPlayer* bot = StartAutoplay();
@@ -33,14 +55,7 @@ int RunAutoplay(int levels, double frameTime)
     int lostInARow = 0;
     bool givenUp = false;
     Connection lines = bot->onAttempt.Subscribe([&](const Quorvel::AutoPlayer::Attempt& attempt) {
-        std::string powers;
-        for (const std::string& power : attempt.powers)
-            powers += (powers.empty() ? "" : ", ") + power;
-        if (!powers.empty())
-            powers = (attempt.powers.size() > 1 ? "  powers " : "  power ") + powers;
-        std::printf("level %d  %s  %s  %5.1f s  diamonds %+d (%d in all)%s\n", attempt.level, attempt.map.c_str(),
-                    attempt.won ? "won " : "lost", static_cast<double>(attempt.seconds), attempt.diamonds,
-                    attempt.totalDiamonds, powers.c_str());
+        std::printf("%s\n", AttemptLine(attempt).c_str());
         std::fflush(stdout);
         if (attempt.won) {
             ++won;
@@ -51,8 +66,7 @@ int RunAutoplay(int levels, double frameTime)
     });
 
     Connection purchases = bot->onPurchase.Subscribe([](const Quorvel::AutoPlayer::Purchase& purchase) {
-        std::printf("shop     bought %s for %d diamonds (%d left)\n", purchase.label.c_str(), purchase.cost,
-                    purchase.diamondsLeft);
+        std::printf("%s\n", PurchaseLine(purchase).c_str());
         std::fflush(stdout);
     });
 

@@ -1,12 +1,17 @@
 #pragma once
 
-namespace Quorvel {
-class AutoPlayer;
-}
+#include "game/autoplay/AutoPlayer.h"
+
+#include <string>
 
 /// Puts the autoplay bot into the loaded level scene, where it plays on its own from the next frame on (also in
 /// a window). nullptr, with a message, when the scene has no game.
 Quorvel::AutoPlayer* StartAutoplay();
+
+/// The line an attempt prints ("level 2  Map1  won    33.0 s  diamonds +0 (0 in all)  power Taurus"), and the one a
+/// purchase prints ("shop     bought Skin2 for 300 diamonds (12 left)"), without the newline.
+std::string AttemptLine(const Quorvel::AutoPlayer::Attempt& attempt);
+std::string PurchaseLine(const Quorvel::AutoPlayer::Purchase& purchase);
 
 /// Lets the autoplay bot play the loaded level scene until it has won `levels` levels, one line per attempt on
 /// standard output ("level 2  Map1  won    33.0 s  diamonds +0 (0 in all)", followed by "  power Taurus" when

@@ -10,7 +10,11 @@
 #include "engine/input/GestureSystem.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
+#if defined(__EMSCRIPTEN__)
+#include "engine/platform/web/FetchWebTransport.h"
+#else
 #include "engine/platform/curl/CurlWebTransport.h"
+#endif
 #include "engine/platform/os/PreferenceStore.h"
 #include "engine/platform/os/WebRequest.h"
 #include "engine/render/RenderSystem.h"
@@ -29,12 +33,20 @@ Application& Application::Instance()
     return application;
 }
 
+namespace {
+#if defined(__EMSCRIPTEN__)
+using PlatformWebTransport = FetchWebTransport; // the browser's fetch
+#else
+using PlatformWebTransport = CurlWebTransport;
+#endif
+} // namespace
+
 // The frame's systems, in the one order a stage calls them (each acts only in the stages named here).
 Application::Application()
 {
-    WebRequest::SetTransport(&CurlWebTransport::Instance());
+    WebRequest::SetTransport(&PlatformWebTransport::Instance());
     FrameLoop::Instance().SetSystems({
-        &CurlWebTransport::Instance(), // Input: finished web requests call back
+        &PlatformWebTransport::Instance(), // Input: finished web requests call back
         &Input::Instance(),            // Input: pointer and key events, pointers over buttons
         &GestureSystem::Instance(),    // Input: pans, from the events Input has just routed
         &UISystem::Instance(),         // Input: button clicks
@@ -98,21 +110,26 @@ void Application::Frame(double realDelta)
     // store and retried at a later frame, so the frame has nothing more to do with the answer.
     (void)PreferenceStore::Instance().FlushIfDirty();
 
-    if (_pendingPauseChange) {
-        _pendingPauseChange = false;
-        if (_pendingPause != _paused) {
-            _paused = _pendingPause;
-            // Back from the background, the connection may have changed: the next question asks the system.
-            if (!_paused)
-                Device::RefreshReachability();
-            lifecycle.SendApplicationPause(_paused);
-            // The game may be killed while paused: save now. A failure is logged and retried by the next flush.
-            if (_paused)
-                (void)PreferenceStore::Instance().Save();
-        }
-    }
+    DeliverPause();
     if (onFrameEnd)
         onFrameEnd();
+}
+
+void Application::DeliverPause()
+{
+    if (!_pendingPauseChange || _quit)
+        return;
+    _pendingPauseChange = false;
+    if (_pendingPause == _paused)
+        return;
+    _paused = _pendingPause;
+    // Back from the background, the connection may have changed: the next question asks the system.
+    if (!_paused)
+        Device::RefreshReachability();
+    Lifecycle::Instance().SendApplicationPause(_paused);
+    // The game may be killed while paused: save now. A failure is logged and retried by the next flush.
+    if (_paused)
+        (void)PreferenceStore::Instance().Save();
 }
 
 void Application::RunFrames(int frames, double frameTime)

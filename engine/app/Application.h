@@ -18,6 +18,9 @@ public:
 
     /// Pause (focus lost) or resume, delivered between frames (a phone's browser reports it between them too).
     void SetPaused(bool paused);
+    /// Delivers a pause or resume asked for since the last frame now, between frames: a hidden browser page runs
+    /// no frames that would deliver it (the end of every frame calls it too).
+    void DeliverPause();
     bool IsPaused() const { return _paused; }
     /// Runs the quit steps, then the disable and destruction steps of every object, and saves preferences.
     void Quit();

@@ -60,7 +60,13 @@ UIRect Canvas::CanvasRect(Vector2 screenPixels) const
         const Vector2 pivot = rect ? rect->pivot : Vector2(0.5f);
         return {-size * pivot, size * (Vector2(1.0f) - pivot)};
     }
-    return {Vector2(0.0f), screenPixels / ScaleFactor(screenPixels)};
+    // The interface stays out of the notch and the home bar: the rectangle is the screen minus its insets
+    // (canvas y grows upwards, so the bottom inset lifts its lower edge).
+    const float s = ScaleFactor(screenPixels);
+    const SafeInsets& insets = Screen::Insets();
+    const Vector2 low(std::min(insets.left, screenPixels.x), std::min(insets.bottom, screenPixels.y));
+    const Vector2 high(std::max(screenPixels.x - insets.right, low.x), std::max(screenPixels.y - insets.top, low.y));
+    return {low / s, high / s};
 }
 
 Vector2 Canvas::CanvasToScreen(Vector2 canvasPoint, Vector2 screenPixels) const

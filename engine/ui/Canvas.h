@@ -62,7 +62,8 @@ public:
     float ScaleFactor(Vector2 screenPixels) const;
     /// For the current screen (Screen::Width x Screen::Height).
     float ScaleFactor() const;
-    /// The canvas area in canvas units: from (0, 0) to the screen size divided by the scale factor. World
+    /// The canvas area in canvas units: the screen less its safe-area insets (Screen::Insets), divided by the
+    /// scale factor (from (0, 0) to the screen size when there are none). World
     /// space: the canvas object's rectangle around its transform's origin, whatever the screen.
     UIRect CanvasRect(Vector2 screenPixels) const;
     /// Canvas units (y up) to window pixels (origin top left, y down), and back. World space has no window

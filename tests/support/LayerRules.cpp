@@ -15,7 +15,7 @@ const std::vector<std::pair<std::string, std::vector<std::string>>> LAYERS = {
     {"scene", {"scene"}},
     {"assets", {"assets"}},
     {"features", {"physics", "tween", "anim", "audio", "ui", "input", "render"}},
-    {"backends", {"platform/gl", "platform/glfw", "platform/openal", "platform/curl"}},
+    {"backends", {"platform/gl", "platform/glfw", "platform/openal", "platform/curl", "platform/web"}},
     {"app", {"app"}},
     {"game", {"game"}},
 };

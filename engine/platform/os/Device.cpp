@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/os/FileSystem.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +12,9 @@
 #include <sstream>
 #include <thread>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#else
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <spawn.h>
@@ -19,6 +23,7 @@
 #include <unistd.h>
 
 extern char** environ;
+#endif
 
 namespace Engine {
 namespace {
@@ -65,7 +70,8 @@ std::string Device::UniqueIdentifier(const std::string& dataFolder)
     }
     const std::string path = dataFolder + "/device-id";
     std::string stored;
-    if (!dataFolder.empty() && FileSystem::ReadFile(path, stored) && Trim(stored).size() == 32)
+    // The first run has no file yet: that is not a failure to log.
+    if (!dataFolder.empty() && FileSystem::Exists(path) && FileSystem::ReadFile(path, stored) && Trim(stored).size() == 32)
         return Trim(stored);
     std::random_device device;
     const std::string made = Hex64((uint64_t(device()) << 32) | device()) + Hex64((uint64_t(device()) << 32) | device());
@@ -76,6 +82,81 @@ std::string Device::UniqueIdentifier(const std::string& dataFolder)
     return made;
 }
 
+#if defined(__EMSCRIPTEN__)
+namespace {
+// In a page the device is what the browser tells: its user agent, the memory and processors it admits to.
+EM_JS(char*, runner_browser_fact, (int which), {
+    var n = typeof navigator !== 'undefined' ? navigator : {};
+    var text = "";
+    if (which === 0) {
+        var ua = n.userAgent || "";
+        var open = ua.indexOf(String.fromCharCode(40));
+        var close = open < 0 ? -1 : ua.indexOf(String.fromCharCode(41), open);
+        text = close > open + 1 ? ua.substring(open + 1, close) : 'Browser';
+    } else if (which === 1) {
+        text = (n.userAgentData && n.userAgentData.platform) || n.platform || 'Web';
+    } else if (which === 2) {
+        text = String(n.deviceMemory ? Math.round(n.deviceMemory * 1024) : 0);
+    } else if (which === 3) {
+        text = String(n.hardwareConcurrency || 1);
+    } else if (which === 4) {
+        text = n.onLine === false ? '0' : '1';
+    }
+    return stringToNewUTF8(text);
+});
+
+std::string BrowserFact(int which)
+{
+    char* text = runner_browser_fact(which);
+    std::string out = text ? text : "";
+    std::free(text);
+    return out;
+}
+
+EM_JS(int, runner_open_url, (const char* url), {
+    // noopener: the opened page gets no handle back to the game's.
+    var opened = window.open(UTF8ToString(url), '_blank', 'noopener');
+    return opened === null ? 0 : 1;
+});
+
+} // namespace
+
+std::string Device::Model() { return BrowserFact(0); }
+
+std::string Device::OperatingSystem() { return "Web " + BrowserFact(1); }
+
+int Device::SystemMemoryMegabytes() { return std::atoi(BrowserFact(2).c_str()); }
+
+std::string Device::ProcessorType() { return "wasm32"; }
+
+int Device::ProcessorCount() { return std::max(1, std::atoi(BrowserFact(3).c_str())); }
+
+int Device::ProcessorFrequencyMegahertz() { return 0; }
+
+NetworkReachability Device::Reachability()
+{
+    if (g_forced)
+        return *g_forced;
+    return BrowserFact(4) == "1" ? NetworkReachability::ReachableViaLocalArea : NetworkReachability::NotReachable;
+}
+
+void Device::ForceReachability(std::optional<NetworkReachability> reachability) { g_forced = reachability; }
+
+bool Device::OpenUrl(const std::string& url)
+{
+    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
+        Log::Error("Refusing to open a non-web address: " + url);
+        return false;
+    }
+    // A browser may block a window that no tap opened: that is a refusal like a missing browser's.
+    if (!runner_open_url(url.c_str())) {
+        Log::Warning("The browser did not open " + url);
+        return false;
+    }
+    return true;
+}
+
+#else
 std::string Device::Model()
 {
     const std::string vendor = ReadFirstLine("/sys/devices/virtual/dmi/id/sys_vendor");
@@ -185,5 +266,7 @@ bool Device::OpenUrl(const std::string& url)
     }).detach();
     return true;
 }
+
+#endif
 
 } // namespace Engine

@@ -13,8 +13,30 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 namespace Engine {
 namespace {
+
+#if defined(__EMSCRIPTEN__)
+// The page's files live in memory: a change reaches the browser's storage when the page copies it there
+// (page.js), which it does after every replaced or removed file.
+EM_JS(void, runner_files_changed, (), {
+    if (Module.runnerPersist)
+        Module.runnerPersist();
+});
+#endif
+
+// A file was replaced or removed: on disk that is durable already; in a page it is handed on to the browser.
+bool Changed()
+{
+#if defined(__EMSCRIPTEN__)
+    runner_files_changed();
+#endif
+    return true;
+}
 
 std::string Reason(int error) { return std::generic_category().message(error); }
 
@@ -128,7 +150,9 @@ bool FileSystem::WriteFileAtomic(const std::string& path, std::string_view data)
         Log::Error("FileSystem: could not rename '" + temporary + "' to '" + path + "': " + Reason(error));
         return false;
     }
-    return SyncFolder(ParentFolder(path));
+    const bool synced = SyncFolder(ParentFolder(path));
+    Changed();
+    return synced;
 }
 
 bool FileSystem::Exists(const std::string& path)
@@ -185,7 +209,9 @@ std::string FileSystem::RenameAside(const std::string& path)
 
 bool FileSystem::RemoveFile(const std::string& path)
 {
-    if (::unlink(path.c_str()) == 0 || errno == ENOENT)
+    if (::unlink(path.c_str()) == 0)
+        return Changed();
+    if (errno == ENOENT)
         return true;
     LogFailure("could not remove", path, errno);
     return false;

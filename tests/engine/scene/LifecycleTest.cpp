@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -272,6 +274,29 @@ TEST_F(LifecycleTest, PauseIsDeliveredBetweenFramesAndQuitPrecedesDestruction)
     g_calls.clear();
     Application::Instance().Quit();
     EXPECT_EQ(g_calls, (std::vector<std::string>{"r.quit", "r.disable", "r.destroy"}));
+}
+
+// A hidden browser page runs no frames: its pause is delivered at once, once, and saves like a frame's would.
+TEST_F(LifecycleTest, PauseDeliveredOutsideAFrameIsNotDeliveredAgain)
+{
+    AddRecorder(scene.Create(), "r");
+    scene.Step();
+    g_calls.clear();
+    Application& app = Application::Instance();
+    app.DeliverPause(); // nothing asked: nothing sent
+    EXPECT_TRUE(g_calls.empty());
+    app.SetPaused(true);
+    app.DeliverPause();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"r.pause"}));
+    EXPECT_TRUE(app.IsPaused());
+    scene.Step();
+    app.SetPaused(true); // the same state again
+    app.DeliverPause();
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "r.pause"), 1);
+    app.SetPaused(false);
+    app.DeliverPause();
+    EXPECT_EQ(g_calls.back(), "r.unpause");
+    EXPECT_FALSE(app.IsPaused());
 }
 
 TEST_F(LifecycleTest, DeactivationInsideCreationStopsTheRestOfTheObject)

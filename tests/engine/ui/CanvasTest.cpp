@@ -60,6 +60,41 @@ TEST(Canvas, ExpandKeepsTheReferenceAreaOnEveryScreen)
     }
 }
 
+// A phone's notch and home bar: stretched panels and anchored controls stay inside the safe area, at the same
+// scale, and pixels still map to the same canvas points.
+TEST(Canvas, SafeAreaInsetsKeepTheInterfaceOutOfTheNotch)
+{
+    TestScene scene;
+    Screen::SetSize(1080, 2340);
+    Screen::SetInsets({10.0f, 120.0f, 30.0f, 60.0f});
+    Canvas& canvas = MakeCanvas();
+    const float s = 1080.0f / 1248.0f;
+    EXPECT_NEAR(canvas.ScaleFactor(), s, 1e-5f); // the scale follows the screen, not the safe area
+
+    const UIRect panel = MakeRect(canvas, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}).ScreenRect();
+    EXPECT_NEAR(panel.min.x, 10.0f, 1e-2f);
+    EXPECT_NEAR(panel.max.x, 1050.0f, 1e-2f);
+    EXPECT_NEAR(panel.min.y, 120.0f, 1e-2f); // window pixels: y grows downwards from the top
+    EXPECT_NEAR(panel.max.y, 2280.0f, 1e-2f);
+
+    // A settings button in the top left corner sits below the notch and right of the edge.
+    const UIRect corner = MakeRect(canvas, {{0, 1}, {0, 1}, {0, 1}, {20, -20}, {100, 100}}).ScreenRect();
+    EXPECT_NEAR(corner.min.x, 10.0f + 20.0f * s, 1e-2f);
+    EXPECT_NEAR(corner.min.y, 120.0f + 20.0f * s, 1e-2f);
+
+    const Vector2 back = canvas.ScreenToCanvas(canvas.CanvasToScreen(Vector2(100, 200), Vector2(1080, 2340)), Vector2(1080, 2340));
+    EXPECT_NEAR(back.x, 100.0f, 1e-3f);
+    EXPECT_NEAR(back.y, 200.0f, 1e-3f);
+
+    // Insets larger than the screen leave an empty area, never an inverted one; negative ones count as none.
+    Screen::SetInsets({2000.0f, 3000.0f, 2000.0f, 3000.0f});
+    const UIRect squeezed = canvas.CanvasRect(Vector2(1080, 2340));
+    EXPECT_GE(squeezed.Width(), 0.0f);
+    EXPECT_GE(squeezed.Height(), 0.0f);
+    Screen::SetInsets({-5.0f, -5.0f, -5.0f, -5.0f});
+    EXPECT_EQ(Screen::Insets(), SafeInsets{});
+}
+
 TEST(Canvas, OtherMatchModes)
 {
     TestScene scene;
