@@ -112,7 +112,7 @@ void CheckRefusals(const std::vector<MapGen::Layout>& layouts)
         {"a block in the bear's field", "Map8",
          [](Layout& l) { l.obstacles.push_back({"Block", 0.0f, 70.0f}); }, "no way past"},
         {"a wall the bear meets before it is a bear", "Map8", [](Layout& l) { l.walls.push_back(FullWall(60.5f)); },
-         "no way past z 58:"},
+         "no way past z 57.75"},
         {"the ram's last landing over the chasm", "Map9",
          [](Layout& l) {
              for (Hole& h : l.holes)
