@@ -323,7 +323,10 @@ void LanePlanner::FillRows(Course& course, const Runner& runner, int firstRow, i
             const bool on = age >= 0.0f && age <= traits.seconds - FLAG_END_DOUBT;
             state.breaker = on && traits.breaker;
             state.invincible = on && traits.invincible;
-            state.airborne = on && traits.hops && PowerTraits::Airborne(age);
+            state.airborne = on && ((traits.hops && PowerTraits::Airborne(age)) || traits.ghost ||
+                                    (traits.flies && PowerTraits::HighAbove(course.kind, age)));
+            // A glide goes on after the power's end until it lands.
+            state.aloft = traits.flies && PowerTraits::Aloft(course.kind, age);
             if (age >= 0.0f && age <= traits.seconds + SCALE_AFTER)
                 state.scale = traits.scale;
             if (age >= 0.0f && age <= traits.seconds)
@@ -407,7 +410,7 @@ void LanePlanner::FillClear(Course& course, const Runner& runner, int firstRow, 
                     wallsOpen = false;
         }
         for (int lane = 0; lane < LANES; ++lane) {
-            if (Cell(lane, firstRow + row, ground, runner.heavy) & HOLE)
+            if ((Cell(lane, firstRow + row, ground, runner.heavy) & HOLE) && !state.aloft)
                 continue;
             uint8_t solid = 0;
             for (int dr = -deep; dr <= deep; ++dr)

@@ -31,7 +31,8 @@ enum class PowerType : int;
 /// reach, so a power is never picked up by accident. While a power lasts it plans with it: a breaker goes
 /// through breakable walls whose front it reaches with the power on, an invincible runner through obstacles (not
 /// holes), a bigger one keeps wider clear, a faster one gets less far sideways per row and reaches the moving
-/// obstacles sooner, and a hopping ram needs ground only near the bottom of its hops.
+/// obstacles sooner, and a hopping ram needs ground only near the bottom of its hops. A flyer needs no ground while
+/// it flies and meets nothing while it is high above the track; the bats meet nothing at all.
 class LanePlanner {
 public:
     // Track geometry the planner works in.
@@ -90,7 +91,8 @@ public:
         float scale = 1.0f;     // of the body
         bool breaker = false;
         bool invincible = false;
-        bool airborne = false;  // high enough in a hop that nothing below matters
+        bool airborne = false;  // high enough in a hop or a flight (or a swarm) that nothing below matters
+        bool aloft = false;     // flying: gaps do not matter, what stands on the track still does
         float doubt = 0.0f;     // seconds either way the arrival may be off (a lunging bear)
         int reach = 1;          // lanes it may shift into the next row
     };

@@ -1,5 +1,7 @@
 #include "game/autoplay/PowerTraits.h"
 
+#include "game/powers/DragonPower.h"
+#include "game/powers/GlidePower.h"
 #include "game/powers/Power.h"
 #include "game/powers/RamPower.h"
 
@@ -18,6 +20,21 @@ constexpr float RAM_ACCELERATION = 1.0f;
 constexpr float RAM_SECONDS = RAM_HOPS * RamPower::HOP_PAUSE + RamPower::HOP_TIME_STEP * RAM_HOPS * (RAM_HOPS + 1) / 2;
 constexpr float AIR_HEIGHT = 0.6f; // the ground test stops above 0.5; a little margin
 constexpr float AIR_DOUBT = 0.05f; // seconds either way a hop may run early or late
+// The flyers, as their components and the runners' tuning have them.
+constexpr float SINK_SPEED = 0.8f;  // the character's sinking while it flies
+constexpr float GLIDE_SECONDS = GlidePower::LEAP_TIME + GlidePower::LEAP_UP / SINK_SPEED; // leap and glide down
+constexpr float DRAGON_SECONDS = 4.0f;
+constexpr float DRAGON_DESCENT = 5.0f; // units per second
+constexpr float OBSTACLE_TOP = 2.2f;   // the tallest standing obstacle, 2 high, and a margin
+constexpr float GROUND_TEST = 0.5f;    // the character looks for ground only this low
+constexpr float FLIGHT_DOUBT = 0.1f;   // seconds either way: the contact and the frames
+
+/// The height along a jump tween of `up` with an arc `arc` above the straight path, at time fraction u.
+float LeapHeight(float up, float arc, float u)
+{
+    const float s = 1.0f - (1.0f - u) * (1.0f - u);
+    return up * (1.0f - (1.0f - s) * (1.0f - s)) + arc * 4.0f * s * (1.0f - s);
+}
 
 } // namespace
 
@@ -36,6 +53,21 @@ PowerTraits PowerTraits::Of(PowerType kind)
         return {6.0f, 3.0f, true, false, false, BEAR_STOP};
     case PowerType::Ram:
         return {std::min(6.0f, RAM_SECONDS), 1.0f, true, true, true, 0.0f};
+    // The glides end at the landing when their time outlasts it.
+    case PowerType::Eagle:
+        return {std::min(4.0f, GLIDE_SECONDS), 1.0f, false, false, false, 0.0f, true};
+    case PowerType::EagleGold:
+        return {std::min(5.0f, GLIDE_SECONDS), 1.0f, false, false, false, 0.0f, true};
+    case PowerType::Beetle:
+        return {std::min(4.0f, GLIDE_SECONDS), 1.0f, true, false, false, 0.0f, true};
+    case PowerType::BeetleGold:
+        return {std::min(5.0f, GLIDE_SECONDS), 1.0f, true, false, false, 0.0f, true};
+    case PowerType::Dragon:
+        return {DRAGON_SECONDS, 1.0f, false, false, false, 0.0f, true};
+    case PowerType::Bats:
+        return {3.0f, 1.0f, false, false, false, 0.0f, false, true};
+    case PowerType::BatsGold:
+        return {3.5f, 1.0f, false, false, false, 0.0f, false, true};
     default:
         return {};
     }
@@ -60,6 +92,24 @@ float PowerTraits::Speed(PowerType kind, float age, float base)
         return base * 1.5f * 1.5f * moving;
     case PowerType::Ram:
         return base * 1.2f + RAM_ACCELERATION * age;
+    // The leap carries the runner 15 ahead in its second, fast at first; then the power's own pace.
+    case PowerType::Eagle:
+    case PowerType::Beetle:
+    case PowerType::Dragon:
+    case PowerType::EagleGold:
+    case PowerType::BeetleGold: {
+        if (age < GlidePower::LEAP_TIME)
+            return 2.0f * GlidePower::LEAP_AHEAD / GlidePower::LEAP_TIME * (1.0f - age / GlidePower::LEAP_TIME);
+        const float factor = kind == PowerType::EagleGold    ? 1.8f
+                             : kind == PowerType::BeetleGold ? 1.7f
+                             : kind == PowerType::Beetle     ? 1.4f
+                                                             : 1.5f;
+        return base * factor;
+    }
+    case PowerType::Bats:
+        return base * 1.6f;
+    case PowerType::BatsGold:
+        return base * 2.0f;
     default:
         return base;
     }
@@ -84,6 +134,49 @@ float PowerTraits::RamHeight(float age)
 bool PowerTraits::Airborne(float age)
 {
     return RamHeight(age - AIR_DOUBT) > AIR_HEIGHT && RamHeight(age) > AIR_HEIGHT && RamHeight(age + AIR_DOUBT) > AIR_HEIGHT;
+}
+
+float PowerTraits::FlightHeight(PowerType kind, float age)
+{
+    if (age <= 0.0f)
+        return 0.0f;
+    switch (kind) {
+    case PowerType::Eagle:
+    case PowerType::EagleGold:
+    case PowerType::Beetle:
+    case PowerType::BeetleGold:
+        if (age < GlidePower::LEAP_TIME)
+            return LeapHeight(GlidePower::LEAP_UP, GlidePower::LEAP_HEIGHT, age / GlidePower::LEAP_TIME);
+        return std::max(0.0f, GlidePower::LEAP_UP - SINK_SPEED * (age - GlidePower::LEAP_TIME));
+    case PowerType::Dragon: {
+        if (age < DragonPower::LEAP_TIME)
+            return LeapHeight(DragonPower::LEAP_UP, DragonPower::LEAP_HEIGHT, age / DragonPower::LEAP_TIME);
+        const float landing = DRAGON_SECONDS - DragonPower::LANDING_TIME;
+        if (age >= DRAGON_SECONDS)
+            return 0.0f; // put on the track at its end
+        return std::max(0.0f, DragonPower::LEAP_UP - DRAGON_DESCENT * std::max(0.0f, age - landing));
+    }
+    default:
+        return 0.0f;
+    }
+}
+
+bool PowerTraits::HighAbove(PowerType kind, float age)
+{
+    return FlightHeight(kind, age - FLIGHT_DOUBT) > OBSTACLE_TOP && FlightHeight(kind, age) > OBSTACLE_TOP &&
+           FlightHeight(kind, age + FLIGHT_DOUBT) > OBSTACLE_TOP;
+}
+
+bool PowerTraits::Aloft(PowerType kind, float age)
+{
+    // The glides fly until they land; the dragon is only spared the ground test while it is high.
+    const bool glides = kind != PowerType::Dragon;
+    for (float t : {age - FLIGHT_DOUBT, age, age + FLIGHT_DOUBT}) {
+        const float height = FlightHeight(kind, t);
+        if (glides ? (t < 0.05f || height <= 0.0f) : height <= GROUND_TEST)
+            return false;
+    }
+    return true;
 }
 
 } // namespace Quorvel

@@ -14,6 +14,8 @@ struct PowerTraits {
     bool invincible = false;
     bool hops = false;
     float doubt = 0.0f;
+    bool flies = false; // leaps and stays up a while: no ground needed up there, nothing below high enough
+    bool ghost = false; // touches nothing while in use: obstacles, walls, ice and gaps alike
 
     static PowerTraits Of(PowerType kind);
     /// The runner's speed `age` seconds into the power; `base` is its own. The bear's lunges are taken at their mean.
@@ -23,6 +25,13 @@ struct PowerTraits {
     static float RamHeight(float age);
     /// Whether the ram is surely high enough for nothing below to matter.
     static bool Airborne(float age);
+    /// A flyer's height `age` seconds after its pickup: the eagle's and the beetle's leap and glide down, the
+    /// dragon's leap, hover and landing; 0 for the others.
+    static float FlightHeight(PowerType kind, float age);
+    /// Whether a flyer is surely above every standing obstacle.
+    static bool HighAbove(PowerType kind, float age);
+    /// Whether a flyer needs no ground under it (flying, or too high for the ground test).
+    static bool Aloft(PowerType kind, float age);
 };
 
 } // namespace Quorvel

@@ -347,7 +347,7 @@ TEST_P(UnsteeredRunTest, RunningStraightLosesTheMap)
     EXPECT_EQ(QVBehaviour::DATAMANAGER->GetLevel(), level);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachMap, UnsteeredRunTest, ::testing::Range(1, 11),
+INSTANTIATE_TEST_SUITE_P(EachMap, UnsteeredRunTest, ::testing::Range(1, 15),
                          [](const ::testing::TestParamInfo<int>& map) {
                              return "Map" + std::to_string(map.param - 1);
                          });
@@ -384,6 +384,17 @@ const PowerStage POWER_STAGES[] = {
     {"BullBesideADecoy",
      {{"Prefabs/Pickups/PowerFake", -0.8f, 20.0f}, {"Prefabs/Pickups/PowerTaurus", 0.8f, 20.0f}}, "Taurus", 0, 0,
      {{"Prefabs/Breakables/BreakableWall", 0.0f, 40.0f}}},
+    {"EagleAndChasm", {{"Prefabs/Pickups/PowerEagle", 0.5f, 20.0f}}, "Eagle", 30.0f, 56.0f, {}},
+    {"GoldEagleAndLongerChasm", {{"Prefabs/Pickups/PowerEagleGold", -0.5f, 20.0f}}, "EagleGold", 30.0f, 62.0f, {}},
+    {"BeetleOverChasmIntoWall", {{"Prefabs/Pickups/PowerBeetle", 0.0f, 20.0f}}, "Beetle", 30.0f, 50.0f,
+     {{"Prefabs/Breakables/BreakableWall", 0.0f, 56.0f}}},
+    {"GoldBeetleOverChasmIntoWall", {{"Prefabs/Pickups/PowerBeetleGold", 0.6f, 20.0f}}, "BeetleGold", 30.0f, 58.0f,
+     {{"Prefabs/Breakables/BreakableWall", 0.0f, 64.0f}}},
+    {"DragonOverChasm", {{"Prefabs/Pickups/PowerDragon", 0.0f, 20.0f}}, "Dragon", 30.0f, 54.0f, {}},
+    {"BatsThroughRocksAndChasm", {{"Prefabs/Pickups/PowerBats", 0.0f, 20.0f}}, "Bats", 40.0f, 45.0f,
+     {{"Prefabs/Obstacles/Wall", -0.6f, 34.0f}, {"Prefabs/Obstacles/Wall", 0.6f, 34.6f}}},
+    {"GoldBatsThroughRocksAndChasm", {{"Prefabs/Pickups/PowerBatsGold", 0.8f, 20.0f}}, "BatsGold", 40.0f, 52.0f,
+     {{"Prefabs/Obstacles/Wall", -0.6f, 34.0f}, {"Prefabs/Obstacles/Wall", 0.6f, 34.6f}}},
 };
 
 class PowerStageTest : public AutoplayTest, public ::testing::WithParamInterface<std::tuple<PowerStage, bool>> {};

@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -90,7 +91,7 @@ void CheckRefusals(const std::vector<MapGen::Layout>& layouts)
                  if (w.z == 86.0f)
                      w.z = 95.0f;
          },
-         "no way past z 93.5"},
+         "no way past z 94"},
         {"narrow walls the runner can pass without the bull", "Map6",
          [](Layout& l) {
              for (BreakWall& w : l.walls)
@@ -111,7 +112,7 @@ void CheckRefusals(const std::vector<MapGen::Layout>& layouts)
         {"a block in the bear's field", "Map8",
          [](Layout& l) { l.obstacles.push_back({"Block", 0.0f, 70.0f}); }, "no way past"},
         {"a wall the bear meets before it is a bear", "Map8", [](Layout& l) { l.walls.push_back(FullWall(60.5f)); },
-         "no way past z 58.5"},
+         "no way past z 57.75"},
         {"the ram's last landing over the chasm", "Map9",
          [](Layout& l) {
              for (Hole& h : l.holes)
@@ -126,6 +127,41 @@ void CheckRefusals(const std::vector<MapGen::Layout>& layouts)
              l.holes.push_back({-TRACK_HALF_WIDTH, TRACK_HALF_WIDTH, 57.0f, 60.0f});
          },
          "no way past z 58"},
+        {"the eagle map without its pickup", "Map10", [](Layout& l) { l.pickups.clear(); },
+         "the hole at z 69 leaves no way across"},
+        {"a chasm that outlasts the eagle's glide", "Map10",
+         [](Layout& l) {
+             for (Hole& h : l.holes)
+                 if (h.z0 == 87.0f)
+                     h.z1 = 105.0f;
+         },
+         "no way past"},
+        {"an eagle where the wall needs the beetle", "Map11",
+         [](Layout& l) { l.pickups[0].kind = PowerKind::Eagle; }, "no way past"},
+        {"a row of barriers under the dragon's landing", "Map12",
+         [](Layout& l) {
+             l.obstacles.push_back({"Barrier", -0.82f, 100.5f});
+             l.obstacles.push_back({"Barrier", 0.82f, 100.5f});
+         },
+         "no way past"},
+        {"high diamonds past the dragon's flight", "Map12",
+         [](Layout& l) { l.highDiamonds.push_back({112.0f, 116.0f, 3, 3.15f}); }, "where no dragon's flame sweeps"},
+        {"high diamonds too low for the flame", "Map12",
+         [](Layout& l) { l.highDiamonds = {{80.0f, 94.0f, 8, 1.0f}}; }, "where no dragon's flame sweeps"},
+        {"a row of obstacles after the bats are back", "Map13",
+         [](Layout& l) {
+             l.obstacles.push_back({"Barrier", -0.82f, 92.0f});
+             l.obstacles.push_back({"Barrier", 0.82f, 92.0f});
+         },
+         "no way past"},
+        {"a bull where the wall of obstacles needs the bats", "Map13",
+         [](Layout& l) {
+             l.pickups[0].kind = PowerKind::Taurus;
+             std::erase_if(l.holes, [](const Hole& h) { return h.z0 == 75.0f; });
+         },
+         "no way past"},
+        {"a chasm with nothing before it to cross it", "Map13",
+         [](Layout& l) { l.pickups[0].kind = PowerKind::Taurus; }, "the hole at z 75 leaves no way across"},
     };
     for (const Faulty& c : cases) {
         const Layout* base = Find(layouts, c.map);
@@ -207,9 +243,8 @@ void CheckTuning()
         Fault("the powers template does not load: " + error);
         return;
     }
-    for (MapGen::PowerKind kind : {MapGen::PowerKind::Taurus, MapGen::PowerKind::TaurusGold, MapGen::PowerKind::Rhino,
-                                   MapGen::PowerKind::Bear, MapGen::PowerKind::BearGold, MapGen::PowerKind::Ram}) {
-        const MapGen::PowerProfile& profile = MapGen::Profile(kind);
+    for (size_t k = 0; k < std::size(MapGen::GameFacts{}.powers); ++k) {
+        const MapGen::PowerProfile& profile = MapGen::Profile(static_cast<MapGen::PowerKind>(k));
         bool found = false;
         for (const auto& [type, fields] : Components(*powers)) {
             if (!fields.count("_powerType") || fields.at("_powerType")->get<std::string>() != profile.name)
@@ -225,6 +260,8 @@ void CheckTuning()
                 Fault(std::string("the ") + profile.name + " grows to another size than the maps are proven with");
             if (type == "RamPower" && (number("jumpCount", -1.0f) != 4.0f || number("acceleration", -1.0f) != 1.0f))
                 Fault("the ram hops otherwise than the maps are proven with");
+            if (type == "DragonPower" && number("moveDownSpeed", 5.0f) != 5.0f)
+                Fault("the dragon lands otherwise than the maps are proven with");
         }
         if (!found)
             Fault(std::string("no power of kind ") + profile.name + " on the runners");

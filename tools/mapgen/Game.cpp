@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 
 namespace MapGen {
@@ -152,8 +153,10 @@ void ReadRunner(GameFacts& game)
 void ReadPowers(GameFacts& game)
 {
     const std::shared_ptr<Engine::Template> powers = Load("Prefabs/Powers/Powers");
-    const char* names[] = {"Taurus", "TaurusGold", "Rhino", "Bear", "BearGold", "Ram"};
-    for (size_t i = 0; i < 6; ++i) {
+    const char* names[] = {"Taurus", "TaurusGold", "Rhino", "Bear",   "BearGold", "Ram",     "Eagle",
+                           "EagleGold", "Beetle", "BeetleGold", "Dragon", "Bats", "BatsGold"};
+    static_assert(std::size(names) == std::size(GameFacts{}.powers), "every kind's tuning");
+    for (size_t i = 0; i < std::size(names); ++i) {
         std::vector<std::unique_ptr<Engine::Component>> components = PeekAt(*powers, NodeAt(*powers, names[i]));
         const Quorvel::Power* power = Find<Quorvel::Power>(components);
         if (!power)
@@ -169,7 +172,7 @@ void ReadPowers(GameFacts& game)
         else if (const auto* bear = dynamic_cast<const Quorvel::BearPower*>(power))
             tuning.scale = bear->scaler;
         else
-            tuning.scale = 1.0f; // the ram keeps the runner's size
+            tuning.scale = 1.0f; // the ram and the flyers keep the runner's size
         if (const auto* rhino = dynamic_cast<const Quorvel::RhinoPower*>(power))
             game.rhinoCurve = rhino->_curve;
         if (const auto* ram = dynamic_cast<const Quorvel::RamPower*>(power)) {

@@ -205,6 +205,17 @@ std::vector<V3> DiamondPositions(const Layout& layout)
     return out;
 }
 
+std::vector<V3> HighDiamondPositions(const Layout& layout)
+{
+    std::vector<V3> out;
+    for (const HighGems& g : layout.highDiamonds)
+        for (int i = 0; i < g.count; ++i) {
+            const float u = g.count == 1 ? 0.0f : static_cast<float>(i) / static_cast<float>(g.count - 1);
+            out.push_back({0.0f, g.height, g.z0 + (g.z1 - g.z0) * u});
+        }
+    return out;
+}
+
 std::vector<Thing> StandingThings(const Layout& layout)
 {
     std::vector<Thing> out;

@@ -472,13 +472,136 @@ Layout Ram()
     return l;
 }
 
+// Map10: the eagle leaps and glides down slowly: two chasms across the whole track that only a glide gets over,
+// one after the other, and the landing well past the second.
+Layout Eagle()
+{
+    Layout l{"Map10", 174.0f, 137u};
+    l.obstacles = {
+        {"Block", 0.0f, 14.0f},   {"Cone", -1.1f, 24.0f},  {"Cone", 1.1f, 24.0f},  {"Crate", -1.1f, 36.0f},
+        {"Barrier", 0.9f, 46.0f}, {"Block", -1.1f, 116.0f}, {"Block", 1.1f, 128.0f}, {"Barrier", -0.9f, 142.0f},
+        {"Pillar", 1.1f, 154.0f}, {"Pillar", 0.0f, 154.0f},
+    };
+    l.holes = {
+        // The bridge to the eagle.
+        {-TRACK_HALF_WIDTH, -0.55f, 51.0f, 57.0f},
+        {0.55f, TRACK_HALF_WIDTH, 51.0f, 57.0f},
+        // The chasms it glides over.
+        {-TRACK_HALF_WIDTH, TRACK_HALF_WIDTH, 69.0f, 81.0f},
+        {-TRACK_HALF_WIDTH, TRACK_HALF_WIDTH, 87.0f, 99.0f},
+        {0.3f, TRACK_HALF_WIDTH, 132.0f, 138.0f},
+    };
+    l.pickups = {{PowerKind::Eagle, 0.0f, 60.0f}};
+    l.diamonds = {
+        Line(0.0f, 5.0f, 10.0f, 3), Arc(0.0f, 16.0f, 0.0f, 22.0f, 4, 1.1f), Line(0.0f, 26.0f, 32.0f, 4),
+        Slant(0.2f, 34.0f, 0.9f, 38.0f, 3), Slant(0.5f, 40.0f, -0.9f, 44.0f, 3), Slant(-0.6f, 47.0f, 0.0f, 49.5f, 2),
+        Line(0.0f, 51.0f, 56.5f, 4),
+        // Where it touches down, and on.
+        Line(0.0f, 104.0f, 112.0f, 5), Slant(0.3f, 114.0f, 0.0f, 118.0f, 3), Slant(-0.3f, 120.0f, -0.9f, 126.0f, 4),
+        Line(-0.9f, 128.0f, 138.0f, 6), Slant(0.0f, 140.0f, 0.9f, 146.0f, 4), Line(-0.9f, 150.0f, 160.0f, 6),
+        Line(0.0f, 162.0f, 168.0f, 4),
+    };
+    return l;
+}
+
+// Map11: the beetle glides like the eagle and breaks what it touches: a chasm to cross, then, low at the end of
+// its glide, a wall across the whole track that only a breaker gets through.
+Layout Beetle()
+{
+    Layout l{"Map11", 180.0f, 139u};
+    l.obstacles = {
+        {"Cone", 0.0f, 14.0f},    {"Block", -1.1f, 24.0f},  {"Block", 1.1f, 34.0f},   {"Crate", -1.1f, 40.0f},
+        {"Barrier", -0.9f, 108.0f}, {"Block", 1.1f, 120.0f}, {"Cone", -1.15f, 132.0f}, {"Cone", 0.0f, 132.0f},
+        {"Barrier", 0.9f, 150.0f}, {"Block", -1.1f, 162.0f},
+    };
+    l.holes = {
+        {-TRACK_HALF_WIDTH, -0.55f, 45.0f, 51.0f},
+        {0.55f, TRACK_HALF_WIDTH, 45.0f, 51.0f},
+        // The chasm it glides over.
+        {-TRACK_HALF_WIDTH, TRACK_HALF_WIDTH, 66.0f, 84.0f},
+        {-TRACK_HALF_WIDTH, -0.3f, 138.0f, 144.0f},
+    };
+    l.walls = {FullWall(92.0f, 10)};
+    l.pickups = {{PowerKind::Beetle, 0.0f, 54.0f}};
+    l.diamonds = {
+        Line(0.0f, 5.0f, 10.0f, 3), Arc(0.0f, 16.0f, 0.0f, 22.0f, 4, -1.0f), Slant(0.3f, 26.0f, 1.1f, 31.0f, 3),
+        Line(1.1f, 36.0f, 40.0f, 3), Slant(0.8f, 41.5f, 0.0f, 43.5f, 2), Line(0.0f, 46.0f, 51.5f, 4),
+        // Behind the wall it smashes, and on.
+        Line(0.0f, 96.0f, 104.0f, 5), Slant(0.3f, 106.0f, 0.9f, 110.0f, 3), Line(0.0f, 113.0f, 118.0f, 3),
+        Slant(-0.3f, 122.0f, 0.9f, 128.0f, 4), Line(0.9f, 130.0f, 136.0f, 4), Line(0.6f, 139.0f, 146.0f, 4),
+        Slant(0.0f, 152.0f, -0.9f, 158.0f, 4), Line(0.0f, 164.0f, 174.0f, 6),
+    };
+    return l;
+}
+
+// Map12: the dragon leaps high and hovers breathing fire: a long chasm under it, and diamonds high in the air
+// over the middle of the track that only its flame collects.
+Layout Dragon()
+{
+    Layout l{"Map12", 186.0f, 149u};
+    l.obstacles = {
+        {"Block", 0.0f, 14.0f},    {"Crate", -1.1f, 24.0f},  {"Crate", 1.1f, 34.0f},  {"Barrier", 0.0f, 44.0f},
+        {"Block", -1.1f, 112.0f},  {"Block", 1.1f, 112.0f},  {"Barrier", 0.9f, 126.0f}, {"Pillar", -1.1f, 140.0f},
+        {"Block", 0.0f, 156.0f},   {"Cone", 1.15f, 168.0f},
+    };
+    l.holes = {
+        {-TRACK_HALF_WIDTH, -0.55f, 51.0f, 57.0f},
+        {0.55f, TRACK_HALF_WIDTH, 51.0f, 57.0f},
+        // The chasm it hovers over.
+        {-TRACK_HALF_WIDTH, TRACK_HALF_WIDTH, 66.0f, 96.0f},
+        {0.3f, TRACK_HALF_WIDTH, 147.0f, 153.0f},
+    };
+    l.pickups = {{PowerKind::Dragon, 0.0f, 60.0f}};
+    l.highDiamonds = {{80.0f, 94.0f, 8, 3.15f}};
+    l.diamonds = {
+        Line(0.0f, 5.0f, 10.0f, 3), Slant(0.4f, 16.0f, 1.1f, 20.0f, 3), Slant(0.8f, 26.0f, -0.6f, 30.0f, 3),
+        Line(-1.1f, 36.0f, 40.0f, 3), Slant(-0.8f, 46.0f, 0.0f, 49.0f, 2), Line(0.0f, 51.0f, 56.5f, 4),
+        // Where it lands, and on.
+        Line(0.0f, 104.0f, 109.0f, 3), Slant(0.0f, 115.0f, -0.6f, 120.0f, 3), Line(-0.9f, 122.0f, 134.0f, 7),
+        Slant(-0.3f, 136.0f, 0.6f, 142.0f, 4), Line(-0.6f, 146.0f, 153.0f, 4), Slant(0.6f, 158.0f, -0.6f, 164.0f, 4),
+        Line(0.0f, 170.0f, 180.0f, 6),
+    };
+    return l;
+}
+
+// Map13: the bats touch nothing: a wall of obstacles across the whole track, row after row, and a chasm in its
+// midst, all of which the swarm passes through; it is back on its feet beyond them.
+Layout Bats()
+{
+    Layout l{"Map13", 180.0f, 151u};
+    l.obstacles = {
+        {"Block", 0.0f, 14.0f},    {"Cone", -1.1f, 24.0f},    {"Block", 1.1f, 34.0f},    {"Crate", -1.1f, 44.0f},
+        // The wall of obstacles.
+        {"Barrier", -0.82f, 66.0f}, {"Barrier", 0.82f, 66.0f}, {"Block", -1.1f, 70.0f},  {"Block", 0.0f, 70.0f},
+        {"Block", 1.1f, 70.0f},     {"Pillar", -1.2f, 73.0f},  {"Pillar", -0.4f, 73.0f}, {"Pillar", 0.4f, 73.0f},
+        {"Pillar", 1.2f, 73.0f},    {"Barrier", -0.82f, 84.0f}, {"Barrier", 0.82f, 84.0f},
+        {"Crate", 1.1f, 108.0f},   {"Block", -1.1f, 120.0f},  {"Barrier", 0.9f, 132.0f}, {"Pillar", -1.1f, 146.0f},
+        {"Pillar", 0.0f, 146.0f},  {"Block", 1.1f, 160.0f},
+    };
+    l.holes = {
+        {-TRACK_HALF_WIDTH, -0.55f, 51.0f, 57.0f},
+        {0.55f, TRACK_HALF_WIDTH, 51.0f, 57.0f},
+        // The chasm in the midst of the wall.
+        {-TRACK_HALF_WIDTH, TRACK_HALF_WIDTH, 75.0f, 81.0f},
+    };
+    l.pickups = {{PowerKind::Bats, 0.0f, 60.0f}};
+    l.diamonds = {
+        Line(0.0f, 5.0f, 10.0f, 3), Arc(0.0f, 16.0f, 0.0f, 22.0f, 4, 1.0f), Slant(0.3f, 26.0f, 1.1f, 31.0f, 3),
+        Slant(0.8f, 37.0f, -0.6f, 41.0f, 3), Slant(-0.3f, 46.0f, 0.0f, 49.0f, 2), Line(0.0f, 51.0f, 56.5f, 4),
+        // Beyond the wall.
+        Line(0.0f, 94.0f, 104.0f, 6), Slant(0.3f, 110.0f, 0.6f, 114.0f, 3), Slant(0.0f, 122.0f, -0.9f, 128.0f, 4),
+        Line(-0.9f, 130.0f, 140.0f, 6), Slant(-0.3f, 150.0f, 0.6f, 156.0f, 4), Line(0.0f, 164.0f, 174.0f, 6),
+    };
+    return l;
+}
+
 
 } // namespace
 
 std::vector<Layout> Layouts()
 {
     return {FirstSteps(), Crossings(), Gauntlet(), MovingParts(), Timing(), Everything(),
-            Bull(),       Rhino(),     Bear(),     Ram()};
+            Bull(),       Rhino(),     Bear(),     Ram(),  Eagle(),  Beetle(),  Dragon(),  Bats()};
 }
 
 } // namespace MapGen

@@ -65,7 +65,7 @@ struct GameFacts {
     float diamondHeight, diamondRadius;
     float pickupHeight, pickupRadius;
     // The powers, in the order of PowerKind.
-    PowerTuning powers[6];
+    PowerTuning powers[13];
     Engine::AnimationCurve rhinoCurve;       // the rhino's ramp of speed over its use
     Engine::AnimationCurve ramRise, ramFall; // the ram's hop, height fraction over time fraction
     int ramHops;
@@ -213,8 +213,19 @@ inline Gems Arc(float x0, float z0, float x1, float z1, int count, float bulge)
 }
 inline Gems Single(float x, float z) { return {x, z, x, z, 1, 0.0f}; }
 
+/// Diamonds high over the middle of the track, from z0 to z1 at `height`: out of a runner's reach, where the
+/// dragon's flame sweeps while it hovers.
+struct HighGems {
+    float z0, z1;
+    int count;
+    float height;
+};
+
 /// The animals a pickup gives, as the game names them.
-enum class PowerKind { Taurus, TaurusGold, Rhino, Bear, BearGold, Ram };
+enum class PowerKind {
+    Taurus, TaurusGold, Rhino, Bear, BearGold, Ram,
+    Eagle, EagleGold, Beetle, BeetleGold, Dragon, Bats, BatsGold,
+};
 
 /// A power pickup: running into it turns the runner into its animal.
 struct Pickup {
@@ -237,6 +248,7 @@ struct Layout {
     std::vector<BreakWall> walls;
     std::vector<IceLane> ice;
     std::vector<Gems> diamonds;
+    std::vector<HighGems> highDiamonds;
     std::vector<Pickup> pickups; // the first is the map's own power
     std::vector<Decoy> decoys;
 };
@@ -269,6 +281,7 @@ Box MoverBox(const Mover& m, float t);
 Box RunnerBox(float x, float z);
 Box DiamondBox(float x, float z);
 std::vector<V3> DiamondPositions(const Layout& layout);
+std::vector<V3> HighDiamondPositions(const Layout& layout);
 V3 PickupCentre(float x, float z);
 
 /// Something the runner must keep out of, for the messages.
@@ -297,8 +310,12 @@ struct PowerProfile {
     float scale;
     bool breaker;
     bool invincible;
+    bool flies; // leaps and stays up: no ground needed while flying (or too high for the ground test)
+    bool ghost; // touches nothing while in use: obstacles, walls, ice, pickups; no ground needed either
 };
 PowerProfile Profile(PowerKind kind);
+/// Whether the kind may carry the runner across a chasm that spans the whole track.
+bool CrossesChasms(PowerKind kind);
 std::string PickupPrefab(PowerKind kind);
 constexpr const char* DECOY_PREFAB = "Pickups/PowerFake";
 
@@ -312,6 +329,9 @@ struct PowerFrame {
     bool breaker;
     bool invincible;
     bool inUse;    // the power has not been cleared yet
+    bool flying = false; // needs no ground whatever its height (the eagle's and the beetle's glide, the bats)
+    bool ghost = false;  // touches nothing
+    bool steer = true;   // false during a leap: the jump holds the runner's place across
 };
 
 /// The runner's motion from the contact until it is back to normal and its size settled (plus a little), at 60

@@ -212,9 +212,11 @@ std::string Generate(const Layout& layout)
         w.out << ",\n";
     }
 
-    if (!layout.diamonds.empty()) {
+    if (!layout.diamonds.empty() || !layout.highDiamonds.empty()) {
         for (const V3& d : DiamondPositions(layout))
             w.Piece("Pickups/Diamond", d.x, 0.0f, d.z);
+        for (const V3& d : HighDiamondPositions(layout))
+            w.Piece("Pickups/Diamond", d.x, d.y, d.z);
         w.Group("Diamonds", 2);
         w.out << ",\n";
     }

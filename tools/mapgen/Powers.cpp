@@ -4,13 +4,19 @@
 #include "Mapgen.h"
 
 #include "game/powers/BearPower.h"
+#include "game/powers/DragonPower.h"
+#include "game/powers/GlidePower.h"
 #include "game/powers/RamPower.h"
 #include "game/powers/RhinoPower.h"
 #include "game/powers/TaurusPower.h"
 
+#include "engine/tween/Easing.h"
+#include "engine/tween/detail/JumpPlugin.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <sstream>
 
 namespace MapGen {
@@ -23,12 +29,19 @@ struct PowerKindInfo {
     const char* name; // as the game names the kind
     bool breaker;
     bool invincible;
+    bool flies = false;
+    bool ghost = false;
 };
 constexpr PowerKindInfo KINDS[] = {
     {PowerKind::Taurus, "Taurus", true, false},   {PowerKind::TaurusGold, "TaurusGold", true, false},
     {PowerKind::Rhino, "Rhino", true, true},      {PowerKind::Bear, "Bear", true, false},
     {PowerKind::BearGold, "BearGold", true, false}, {PowerKind::Ram, "Ram", true, true},
+    {PowerKind::Eagle, "Eagle", false, false, true}, {PowerKind::EagleGold, "EagleGold", false, false, true},
+    {PowerKind::Beetle, "Beetle", true, false, true}, {PowerKind::BeetleGold, "BeetleGold", true, false, true},
+    {PowerKind::Dragon, "Dragon", false, false, true}, {PowerKind::Bats, "Bats", false, false, false, true},
+    {PowerKind::BatsGold, "BatsGold", false, false, false, true},
 };
+static_assert(std::size(KINDS) == std::size(GameFacts{}.powers), "every kind's flags");
 
 // Every animal's size tween (the same on each power component).
 constexpr float SCALE_TIME = Quorvel::TaurusPower::SCALE_TIME;
@@ -42,7 +55,14 @@ PowerProfile Profile(PowerKind kind)
 {
     const PowerKindInfo& info = KINDS[static_cast<size_t>(kind)];
     const PowerTuning& tuning = Game().powers[static_cast<size_t>(kind)];
-    return {info.kind, info.name, tuning.speedFactor, tuning.duration, tuning.scale, info.breaker, info.invincible};
+    return {info.kind,    info.name,       tuning.speedFactor, tuning.duration, tuning.scale,
+            info.breaker, info.invincible, info.flies,         info.ghost};
+}
+
+bool CrossesChasms(PowerKind kind)
+{
+    const PowerProfile profile = Profile(kind);
+    return kind == PowerKind::Ram || profile.flies || profile.ghost;
 }
 
 std::string PickupPrefab(PowerKind kind) { return std::string("Pickups/Power") + Profile(kind).name; }
@@ -57,9 +77,91 @@ std::vector<float> ClipOffsets(PowerKind kind)
     return out;
 }
 
+namespace {
+
+constexpr float SINK_SPEED = 0.8f; // the character's sinking while it flies, units per second
+
+/// The height and distance of a leap `up` and `ahead` in `duration`, one arc `arc` above the straight path, on
+/// the tweens' default easing, `t` seconds in.
+V3 LeapAt(float up, float ahead, float arc, float duration, float t)
+{
+    const float u = std::clamp(t / duration, 0.0f, 1.0f);
+    return Engine::JumpPlugin::Offset({0.0f, up, ahead}, arc, 1, Engine::Easing::Evaluate(Engine::Easing::DEFAULT, u));
+}
+
+/// The flyers, as their components and the character drive the runner. The eagle and the beetle leap (the jump
+/// holds the runner's place across), then glide down at the sinking rate with no fall anywhere, and are cleared
+/// by the landing or by their duration, whichever comes first. The dragon leaps higher, hovers, comes down at
+/// its descent speed in its last second and is put on the track at its end; it needs ground only when low. The
+/// bats run on at their pace touching nothing until their end.
+std::vector<PowerFrame> SimulateFlyer(const PowerProfile& profile)
+{
+    const GameFacts& game = Game();
+    const bool dragon = profile.kind == PowerKind::Dragon;
+    const bool glider = profile.flies && !dragon;
+    const float up = dragon ? Quorvel::DragonPower::LEAP_UP : Quorvel::GlidePower::LEAP_UP;
+    const float ahead = dragon ? Quorvel::DragonPower::LEAP_AHEAD : Quorvel::GlidePower::LEAP_AHEAD;
+    const float arc = dragon ? Quorvel::DragonPower::LEAP_HEIGHT : Quorvel::GlidePower::LEAP_HEIGHT;
+    const float leapTime = dragon ? Quorvel::DragonPower::LEAP_TIME : Quorvel::GlidePower::LEAP_TIME;
+    const float descent = 5.0f; // the dragon's moveDownSpeed on the runners
+    const float useSpeed = game.runnerSpeed * profile.speedFactor;
+    std::vector<PowerFrame> frames;
+    frames.push_back({0.0f, 0.0f, 0.0f, useSpeed, 1.0f, profile.breaker, false, true, profile.ghost, profile.ghost,
+                      !profile.flies});
+    float z = 0.0f;
+    float y = 0.0f;
+    bool inUse = true;
+    bool flying = false; // the character's flag
+    bool glided = false; // the glide of this use has begun
+    for (int n = 1;; ++n) {
+        const float t = static_cast<float>(n) * FRAME;
+        const bool leaping = profile.flies && t < leapTime + 1e-5f;
+        if (inUse && t >= profile.duration - 1e-5f)
+            inUse = false;
+        if (leaping) {
+            const V3 at = LeapAt(up, ahead, arc, leapTime, t);
+            z = at.z;
+            y = at.y;
+            if (t >= leapTime - 1e-5f && glider) {
+                flying = true;
+                glided = true;
+            }
+        } else {
+            z += (inUse ? useSpeed : game.runnerSpeed) * FRAME;
+            if (flying) {
+                if (y > 0.0f) {
+                    y -= SINK_SPEED * FRAME;
+                } else {
+                    flying = false;
+                    y = 0.0f;
+                }
+            }
+            if (dragon) {
+                if (inUse && t - 0.0f > profile.duration - Quorvel::DragonPower::LANDING_TIME)
+                    y = std::max(0.0f, y - descent * FRAME);
+                if (!inUse)
+                    y = 0.0f;
+            }
+        }
+        // The glide's landing ends it before its time.
+        if (glider && inUse && glided && !flying)
+            inUse = false;
+        const float speed = leaping ? 0.0f : (inUse ? useSpeed : game.runnerSpeed);
+        frames.push_back({t, z, std::max(0.0f, y), speed, 1.0f, inUse && profile.breaker, false, inUse,
+                          flying || (inUse && profile.ghost), inUse && profile.ghost, !leaping});
+        if (!inUse && !flying && y <= 0.0f && t > leapTime + 2.0f * FRAME)
+            break;
+    }
+    return frames;
+}
+
+} // namespace
+
 std::vector<PowerFrame> SimulatePower(PowerKind kind, float clipOffset)
 {
     const PowerProfile profile = Profile(kind);
+    if (profile.flies || profile.ghost)
+        return SimulateFlyer(profile);
     const GameFacts& game = Game();
     std::vector<PowerFrame> frames;
     // Frame 0 is the contact: the power is used there, so the speed it sets moves the runner from frame 1 on.
@@ -167,10 +269,11 @@ std::string PowerMotion(PowerKind kind)
         out << line;
         for (size_t i = 0; i < frames.size(); i += 3) {
             const PowerFrame& f = frames[i];
-            std::snprintf(line, sizeof line, "%5.2f %6.2f %6.2f %6.2f %6.2f %s%s%s\n", static_cast<double>(f.t),
+            std::snprintf(line, sizeof line, "%5.2f %6.2f %6.2f %6.2f %6.2f %s%s%s%s%s%s\n", static_cast<double>(f.t),
                           static_cast<double>(f.z), static_cast<double>(f.y), static_cast<double>(f.speed),
                           static_cast<double>(f.scale), f.breaker ? " breaker" : "",
-                          f.invincible ? " invincible" : "", f.inUse ? "" : " (over)");
+                          f.invincible ? " invincible" : "", f.flying ? " flying" : "", f.ghost ? " ghost" : "",
+                          f.steer ? "" : " leaping", f.inUse ? "" : " (over)");
             out << line;
         }
     }

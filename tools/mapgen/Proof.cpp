@@ -3,6 +3,8 @@
 
 #include "Mapgen.h"
 
+#include "game/powers/DragonPower.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -165,7 +167,7 @@ struct Variant {
     float delta; // the contact, seconds after passing the step (negative: before)
     std::vector<PowerFrame> frames;
     float endTime; // when the power was cleared, on the contact's clock
-    float zAtStep; // the power's own distance at the moment the runner passed the step
+    float zAtStep; // how far before the step the contact was
 
     /// Distance since the step at time t.
     float Z(float t) const
@@ -197,6 +199,8 @@ struct TickState {
     bool ground;      // some frame needs ground under the centre
     float groundLo, groundHi;
     float since;      // seconds since the contact at the tick's start
+    bool ghost = true; // touches nothing through the whole tick
+    bool steer = true; // may steer through the whole tick (not held by a leap)
 };
 
 TickState StateAt(const Variant& v, int tick)
@@ -218,8 +222,10 @@ TickState StateAt(const Variant& v, int tick)
         s.yHi = std::max(s.yHi, f.y);
         s.breaker = s.breaker && f.breaker;
         s.invincible = s.invincible && f.invincible;
-        // The character only looks for ground this low.
-        if (f.y <= 0.5f) {
+        s.ghost = s.ghost && f.ghost;
+        s.steer = s.steer && f.steer;
+        // The character only looks for ground this low, and never while it flies.
+        if (f.y <= 0.5f && !f.flying) {
             const float z = v.Z(std::clamp(u + v.delta, t0 - FRAME, t1 + FRAME));
             s.ground = true;
             s.groundLo = std::min(s.groundLo, z);
@@ -240,6 +246,7 @@ struct Handoff {
 /// A pickup's powered stretch: the same whatever lanes the runner comes in on, so built once.
 struct Stretch {
     std::vector<uint32_t> open; // per tick, 1..ticks (0 unused)
+    std::vector<bool> steer;    // per tick: the runner may change lanes (no leap holds it in any variant)
     std::vector<float> zAt;     // the least distance since the step at each tick, for messages
     std::vector<Handoff> ends;  // per variant
     float reach = 0.0f;         // the farthest any variant gets before it is normal again, since the step
@@ -261,7 +268,8 @@ Stretch BuildStretch(const Layout& layout, size_t index, uint32_t disabled)
             }
         for (float delta = ContactEarliest(); delta <= CONTACT_LATEST + 1e-4f; delta += CONTACT_STEP) {
             Variant v{delta, frames, endTime, 0.0f};
-            v.zAtStep = delta < 0.0f ? v.Run(-delta) : 0.0f;
+            // Until the contact the runner is still at its own pace, whatever the power then does.
+            v.zAtStep = delta < 0.0f ? Game().runnerSpeed * -delta : 0.0f;
             variants.push_back(std::move(v));
         }
     }
@@ -273,6 +281,7 @@ Stretch BuildStretch(const Layout& layout, size_t index, uint32_t disabled)
 
     Stretch s;
     s.open.assign(static_cast<size_t>(ticks) + 1, ALL_LANES);
+    s.steer.assign(static_cast<size_t>(ticks) + 1, true);
     s.zAt.assign(static_cast<size_t>(ticks) + 1, 1e9f);
     for (const Variant& v : variants) {
         std::vector<TickState> states(static_cast<size_t>(ticks) + 1);
@@ -311,6 +320,8 @@ Stretch BuildStretch(const Layout& layout, size_t index, uint32_t disabled)
         for (int k = 1; k <= ticks; ++k) {
             const TickState& st = states[static_cast<size_t>(k)];
             s.zAt[static_cast<size_t>(k)] = std::min(s.zAt[static_cast<size_t>(k)], st.zLo);
+            if (!st.steer)
+                s.steer[static_cast<size_t>(k)] = false;
             if (won || zStep + st.zHi >= layout.finishZ) {
                 won = true;
                 continue;
@@ -328,6 +339,11 @@ Stretch BuildStretch(const Layout& layout, size_t index, uint32_t disabled)
                 bool clear = !st.ground || !OverHole(layout, x - HOLE_MARGIN, x + HOLE_MARGIN,
                                                      zStep + st.groundLo - HOLE_MARGIN,
                                                      zStep + st.groundHi + HOLE_MARGIN);
+                // Touching nothing, it meets no obstacle, wall, ice or pickup.
+                if (clear && st.ghost) {
+                    open |= 1u << lane;
+                    continue;
+                }
                 // Standing things (ice included: it breaks under anyone) unless invincible; broken walls
                 // are gone.
                 for (size_t i = 0; clear && i < layout.obstacles.size(); ++i)
@@ -476,7 +492,7 @@ private:
         const Stretch& s = _stretches[index];
         const float zStep = Grid::Z(_windows[index].decision);
         for (size_t k = 1; k < s.open.size(); ++k) {
-            lanes = Expand(lanes, 1) & s.open[k];
+            lanes = Expand(lanes, s.steer[k] ? 1 : 0) & s.open[k];
             if (!lanes) {
                 _stuck = std::max(_stuck, static_cast<int>((zStep + s.zAt[k]) / STEP));
                 return false;
@@ -620,6 +636,58 @@ std::string CheckPowers(const Layout& layout, const Grid& grid, std::string* not
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------
+// The dragon's flame.
+
+// Where the runners' Powers template puts the flame's origin (at the dragon's mouth, from the runner's feet) and
+// the centre of its collecting sphere (along its aim).
+namespace {
+
+const V3 FIRE_MOUTH{0.0f, 1.5f, 1.0f};
+constexpr float FIRE_REACH = 4.0f;
+constexpr float FIRE_ROOM = 0.3f; // a diamond must lie this far inside the sphere
+
+/// Whether every dragon of the layout that comes before `d` sweeps its flame through it, in every lane the
+/// runner may fly in and for every contact time; at least one dragon must.
+bool FlameReaches(const Layout& layout, const V3& d)
+{
+    bool any = false;
+    for (const Pickup& p : layout.pickups) {
+        if (p.kind != PowerKind::Dragon || p.z > d.z)
+            continue;
+        const std::vector<PowerFrame> frames = SimulatePower(p.kind, 0.0f);
+        bool everyLane = true;
+        for (float x = -STEER_LIMIT; everyLane && x <= STEER_LIMIT + 1e-4f; x += 4.0f * LANE_STEP) {
+            bool swept = false;
+            // The contact falls up to a body's depth and a pickup's radius before the pickup.
+            for (float shift : {-(Game().runnerHalfDepth + Game().pickupRadius), 0.0f}) {
+                swept = false;
+                for (const PowerFrame& f : frames) {
+                    if (!f.inUse)
+                        break;
+                    const V3 runner{x, f.y, p.z + shift + f.z};
+                    const V3 mouth = runner + FIRE_MOUTH;
+                    const V3 aim = V3(-runner.x, 0.0f, runner.z + Quorvel::DragonPower::AIM_AHEAD) - mouth;
+                    const V3 hit = mouth + aim * (FIRE_REACH / glm::length(aim));
+                    if (glm::length(hit - d) < Quorvel::DragonPower::FIRE_RADIUS - FIRE_ROOM) {
+                        swept = true;
+                        break;
+                    }
+                }
+                if (!swept)
+                    break;
+            }
+            everyLane = swept;
+        }
+        if (!everyLane)
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------
 // The checks.
 
 /// The problems of a layout, one per line; empty when it can be written.
@@ -684,11 +752,11 @@ std::string Check(const Layout& layout, std::string* notes)
         if (h.x0 >= h.x1)
             problems << "the hole at z " << h.z0 << " has no width\n";
         // The runner's centre must find ground somewhere across at every z of the hole.
-        // A chasm across the whole track is for the ram to jump (the proof shows whether it does).
-        const bool ramBefore = std::any_of(layout.pickups.begin(), layout.pickups.end(), [&h](const Pickup& p) {
-            return p.kind == PowerKind::Ram && p.z < h.z0;
+        // A chasm across the whole track is for the ram to jump, a flyer to cross or the bats to pass over.
+        const bool crosserBefore = std::any_of(layout.pickups.begin(), layout.pickups.end(), [&h](const Pickup& p) {
+            return CrossesChasms(p.kind) && p.z < h.z0;
         });
-        if (h.x0 <= -STEER_LIMIT && h.x1 >= STEER_LIMIT && !ramBefore)
+        if (h.x0 <= -STEER_LIMIT && h.x1 >= STEER_LIMIT && !crosserBefore)
             problems << "the hole at z " << h.z0 << " leaves no way across\n";
     }
     // Pickups and decoys: where a runner can reach them, on ground, apart.
@@ -833,6 +901,15 @@ std::string Check(const Layout& layout, std::string* notes)
         }
         if (!collectable)
             problems << name << " cannot be collected: no open lane passes it\n";
+    }
+    // Diamonds high in the air are the dragon's: its flame must sweep through each, whatever lane it flies in.
+    for (const V3& d : HighDiamondPositions(layout)) {
+        const std::string name = "the high diamond at z " + Show(d.z);
+        if (!FlameReaches(layout, d))
+            problems << name << " lies where no dragon's flame sweeps\n";
+        for (const Thing& thing : things)
+            if (SphereTouches(d, Game().diamondRadius, thing.box))
+                problems << name << " lies in the " << thing.name << "\n";
     }
     if (!problems.str().empty())
         return problems.str();

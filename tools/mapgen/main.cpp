@@ -25,6 +25,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -56,12 +57,13 @@ int main(int argc, char** argv)
         return 0;
     }
     if (argc == 3 && std::strcmp(argv[1], "--power") == 0) {
-        for (PowerKind kind : {PowerKind::Taurus, PowerKind::TaurusGold, PowerKind::Rhino, PowerKind::Bear,
-                               PowerKind::BearGold, PowerKind::Ram})
+        for (size_t k = 0; k < std::size(GameFacts{}.powers); ++k) {
+            const PowerKind kind = static_cast<PowerKind>(k);
             if (std::strcmp(argv[2], Profile(kind).name) == 0) {
                 std::fputs(PowerMotion(kind).c_str(), stdout);
                 return 0;
             }
+        }
         std::fprintf(stderr, "mapgen: no power called %s\n", argv[2]);
         return 1;
     }

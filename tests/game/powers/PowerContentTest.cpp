@@ -173,8 +173,10 @@ TEST_F(PowerContentTest, EveryRunnerCarriesEveryAnimalWithItsTunedValues)
         // The fire turns with its origin, and its sphere sits along the flame, not at the mouth.
         EXPECT_EQ(dragon->fireHit->Parent(), dragon->fireStart.Get());
         EXPECT_EQ(&dragon->fxFire->GetTransform().Parent()->GetGameObject(), &dragon->fireStart->GetGameObject());
-        EXPECT_GT(dragon->fireHit->LocalPosition().z, 2.0f);
-        EXPECT_GT(dragon->fireStart->LocalPosition().y, 1.0f) << "at the dragon's head";
+        // The map generator proves the high diamonds with the flame from the mouth and its sphere 4 along it.
+        EXPECT_EQ(dragon->fireStart->LocalPosition(), Engine::Vector3(0.0f, 1.5f, 1.0f)) << "at the dragon's mouth";
+        EXPECT_EQ(dragon->fireHit->LocalPosition(), Engine::Vector3(0.0f, 0.0f, 4.0f));
+        EXPECT_EQ(dragon->GetTransform().LocalPosition(), Engine::Vector3(0.0f));
         for (PowerType kind : {PowerType::Bats, PowerType::BatsGold}) {
             const auto* bats = dynamic_cast<const BatsPower*>(find(kind));
             ASSERT_NE(bats, nullptr);
