@@ -104,11 +104,13 @@ void MonkeyPower::UseRope(Rope& rope)
     _pullZ = Tweens::MoveZ(_character->GetTransform(), at.z - 1.0f, 0.25f);
     Animator& animator = *_character->_Animator();
     animator.SetBool("Fall", false);
+    // A somersault asked for on the way down must not play on the rope.
+    animator.ResetTrigger("Flip");
     animator.SetTrigger(_animTrigger);
     _character->freeze = true;
     _powerTime = Time::GameTime();
-    StopRoutine(_swingRoutine);
-    _swingRoutine = StartRoutine(UseRopeProcess(SWING_TIME));
+    // The last swing's burst goes on dying down beside this one: a grab only comes after a release.
+    StartRoutine(UseRopeProcess(SWING_TIME));
 }
 
 Routine MonkeyPower::UseRopeProcess(float duration)
@@ -139,7 +141,7 @@ void MonkeyPower::CheckRope()
 
 void MonkeyPower::StopMotion()
 {
-    StopRoutine(_swingRoutine);
+    StopAllRoutines();
     _jump.Kill();
     _pullX.Kill();
     _pullZ.Kill();

@@ -62,7 +62,6 @@ private:
     Engine::Tween _pullZ;
     Engine::Tween _swing;
     Engine::Tween _descent; // back to the track after the flight
-    Engine::RoutineHandle _swingRoutine;
 };
 
 } // namespace Quorvel

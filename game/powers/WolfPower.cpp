@@ -105,6 +105,11 @@ void WolfPower::Clear()
 {
     if (!InUse())
         return;
+    // Ended mid-leap: the clip that held the runner up fades out and would leave it hanging where the fade
+    // stops, so it is put down on the track.
+    Transform& body = _character->GetTransform();
+    if (body.Position().y > 0.0f && (_isJumping || _character->_Animator()->IsInState("WolfJump")))
+        Tweens::MoveY(body, 0.0f, LAND_TIME);
     Power::Clear();
     if (!isGold)
         return;

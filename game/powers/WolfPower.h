@@ -27,6 +27,7 @@ public:
     static constexpr float JUMP_TIME = 1.0f;   // one leap; sightings meanwhile are ignored
     static constexpr float CATCH_DISTANCE = 1.0f;
     static constexpr float CATCH_DELAY = 0.5f; // between two catch animations
+    static constexpr float LAND_TIME = 0.3f;   // down to the track when ended mid-leap
 
     // Set per object.
     Engine::LayerMask mask; // layers the obstacle look-ahead sees
