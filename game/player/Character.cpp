@@ -206,11 +206,12 @@ void Character::Fall()
     CAM->Constraint().constraintActive = false;
 }
 
-void Character::TweenScale(const Vector3& end, float duration)
+Tween Character::TweenScale(const Vector3& end, float duration)
 {
     _scaleTween.Kill();
     _scaleTarget = end;
     _scaleTween = Tweens::Scale(GetTransform(), end, duration);
+    return _scaleTween;
 }
 
 Vector3 Character::ScaleTarget() const

@@ -78,7 +78,7 @@ public:
     void Fall();
     /// Tweens the character's scale to `end`. A power's scale tween replaces the one before it, so the end of
     /// one power never shrinks the animal that follows.
-    void TweenScale(const Engine::Vector3& end, float duration);
+    Engine::Tween TweenScale(const Engine::Vector3& end, float duration);
     /// Where the scale is going: the running power scale tween's end, else the scale now.
     Engine::Vector3 ScaleTarget() const;
     /// Draws the character and the current power's objects see-through in `ghostColor`.

@@ -545,6 +545,52 @@ std::map<std::string, std::function<Samples()>> Recipes()
         Finish(s, 0.55);
         return s;
     };
+    // Wolf, sheep and monkey.
+    r["WolfHowl"] = [] {
+        // A long "ooo-ooo": a pure, rounded voice that climbs, holds with a slow waver and sinks, little breath.
+        const double len = 1.4;
+        const auto pitch = [len](double t) {
+            const double glide = Contour(330, 560, 0.35, 430, len)(t);
+            return glide * (1.0 + 0.012 * std::sin(TWO_PI * 5.0 * t));
+        };
+        const auto level = [len](double t) { return Swell(t, len, 0.15, 0.5); };
+        Samples s = Normal(Voice(len, pitch, {{350, 80, 1.0}, {700, 120, 0.25}, {2400, 300, 0.03}},
+                                 {{450, 90, 1.0}, {850, 130, 0.35}, {2500, 300, 0.04}}, 0.2, level, 0.04, 12, 200));
+        MixInto(s, Normal(BandNoise(len, [](double) { return 600.0; }, 3.0, level, 201)), 0.05);
+        Finish(s, 0.7);
+        return s;
+    };
+    r["Monkey"] = [] {
+        // Quick, bright "ooh-ooh-aah-aah" chatter: four short hoots rising in pitch and opening in vowel.
+        Samples s;
+        for (int k = 0; k < 4; ++k) {
+            const double len = 0.13;
+            const double f = 420.0 * std::pow(1.18, k);
+            const auto level = [len](double t) { return Swell(t, len, 0.015, 0.06); };
+            const bool open = k >= 2;
+            MixInto(s,
+                    Normal(Voice(len, Contour(f * 0.9, f * 1.25, 0.05, f, len),
+                                 {{open ? 700.0 : 380.0, 100, 1.0}, {open ? 1200.0 : 800.0, 150, 0.5}, {2800, 300, 0.15}},
+                                 {{open ? 900.0 : 420.0, 110, 1.0}, {open ? 1400.0 : 850.0, 160, 0.5}, {2900, 300, 0.15}},
+                                 0.02, level, 0.2, 35, 210u + static_cast<uint32_t>(k))),
+                    1.0, 0.14 * k);
+        }
+        Finish(s, 0.7);
+        return s;
+    };
+    r["Sheep"] = [] {
+        // A thin, bleating "meh-eh-eh": a quick tremolo on a nasal vowel, higher and shorter than the ram's.
+        const double len = 0.6;
+        const auto pitch = [](double t) { return 480.0 * (1.0 - 0.08 * t) * (1.0 + 0.06 * std::sin(TWO_PI * 11.0 * t)); };
+        const auto level = [len](double t) {
+            return Swell(t, len, 0.03, 0.25) * (0.7 + 0.3 * std::sin(TWO_PI * 11.0 * t));
+        };
+        Samples s = Normal(Voice(len, pitch, {{450, 80, 0.6}, {1900, 150, 0.6}, {2800, 250, 0.3}},
+                                 {{550, 100, 1.0}, {1800, 120, 0.8}, {2900, 200, 0.35}}, 0.03, level, 0.12, 30, 220));
+        MixInto(s, Normal(BandNoise(len, [](double) { return 2000.0; }, 3.0, level, 221)), 0.06);
+        Finish(s, 0.7);
+        return s;
+    };
     return r;
 }
 

@@ -18,6 +18,7 @@
 #include "game/powers/RamPower.h"
 #include "game/powers/RhinoPower.h"
 #include "game/powers/TaurusPower.h"
+#include "game/powers/WolfPower.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -67,6 +68,8 @@ const std::vector<Tuning> TUNED = {
     {PowerType::Beetle, "BeetlePower", 1.4f, 4.0f},  {PowerType::BeetleGold, "BeetlePower", 1.7f, 5.0f},
     {PowerType::Dragon, "DragonPower", 1.5f, 4.0f},  {PowerType::Bats, "BatsPower", 1.6f, 3.0f},
     {PowerType::BatsGold, "BatsPower", 2.0f, 3.5f},
+    {PowerType::Wolf, "WolfPower", 1.5f, 6.0f},      {PowerType::WolfGold, "WolfPower", 2.0f, 8.0f},
+    {PowerType::Monkey, "MonkeyPower", 1.0f, 12.0f},
 };
 
 // The pivots an animal's clips swing, by its class; the bats have no model of their own (they become a swarm).
@@ -80,6 +83,8 @@ std::vector<const char*> PivotsOf(const std::string& type)
         return {"Body", "Neck", "Head", "Tail", "WingL", "WingR"};
     if (type == "BatsPower")
         return {};
+    if (type == "MonkeyPower")
+        return {"Body", "Head", "Tail", "ArmL", "ArmR", "LegL", "LegR"};
     return {"Body", "Head", "Tail", "LegFL", "LegFR", "LegBL", "LegBR"};
 }
 
@@ -186,6 +191,13 @@ TEST_F(PowerContentTest, EveryRunnerCarriesEveryAnimalWithItsTunedValues)
         EXPECT_NE(dynamic_cast<const BatsPower*>(find(PowerType::Bats))->fxBats.Path(),
                   dynamic_cast<const BatsPower*>(find(PowerType::BatsGold))->fxBats.Path())
             << "the gold bats are a gold swarm";
+        // The wolves look ahead on the obstacles' layer only (not the track's); only the gold one hunts.
+        for (PowerType kind : {PowerType::Wolf, PowerType::WolfGold}) {
+            const auto* wolf = dynamic_cast<const WolfPower*>(find(kind));
+            ASSERT_NE(wolf, nullptr);
+            EXPECT_EQ(static_cast<uint32_t>(wolf->mask), Engine::LayerMask::Of(0));
+            EXPECT_EQ(wolf->isGold, kind == PowerType::WolfGold);
+        }
         Engine::Object::DestroyImmediate(runner);
     }
     EXPECT_EQ(log.TextOf(Engine::LogLevel::Error), "");
@@ -213,6 +225,9 @@ TEST_F(PowerContentTest, EveryPickupIsATriggerOfItsKindInItsOwnColour)
         {"Prefabs/Pickups/PowerDragon", false, PowerType::Dragon},
         {"Prefabs/Pickups/PowerBats", false, PowerType::Bats},
         {"Prefabs/Pickups/PowerBatsGold", false, PowerType::BatsGold},
+        {"Prefabs/Pickups/PowerWolf", false, PowerType::Wolf},
+        {"Prefabs/Pickups/PowerWolfGold", false, PowerType::WolfGold},
+        {"Prefabs/Pickups/PowerMonkey", false, PowerType::Monkey},
     };
     std::vector<Engine::Color> colours;
     for (const Pickup& p : pickups) {
@@ -260,12 +275,13 @@ TEST_F(PowerContentTest, EveryPickupIsATriggerOfItsKindInItsOwnColour)
     EXPECT_NE(colours[0], colours[3]);
     EXPECT_EQ(colours[1], colours[4]);
     EXPECT_EQ(colours[6], colours[0]);
-    // The flyers: each plain one a colour of its own, unlike the charging ones; the gold ones gold.
-    const std::vector<size_t> plain = {0, 2, 3, 5, 7, 9, 11, 12};
+    // The flyers, the wolf and the monkey: each plain one a colour of its own, unlike the charging ones; the gold
+    // ones gold.
+    const std::vector<size_t> plain = {0, 2, 3, 5, 7, 9, 11, 12, 14, 16};
     for (size_t i = 0; i < plain.size(); ++i)
         for (size_t j = i + 1; j < plain.size(); ++j)
             EXPECT_NE(colours[plain[i]], colours[plain[j]]) << pickups[plain[i]].path << " and " << pickups[plain[j]].path;
-    for (size_t gold : {8u, 10u, 13u})
+    for (size_t gold : {8u, 10u, 13u, 15u})
         EXPECT_EQ(colours[gold], colours[1]) << pickups[gold].path;
     EXPECT_EQ(log.TextOf(Engine::LogLevel::Error), "");
 }
@@ -312,7 +328,8 @@ TEST_F(PowerContentTest, TheControllerHasTheAnimalTriggersAndTheBearsFixedSteps)
     std::shared_ptr<const Engine::AnimatorController> controller = Engine::AnimatorController::Load("Animations/Runner");
     ASSERT_TRUE(controller);
     for (const char* trigger :
-         {"Taurus", "TaurusHit", "Rhino", "Bear", "Ram", "Flip", "Eagle", "Beetle", "Dragon", "DragonLand", "Bats"}) {
+         {"Taurus", "TaurusHit", "Rhino", "Bear", "Ram", "Flip", "Eagle", "Beetle", "Dragon", "DragonLand", "Bats", "Wolf",
+          "WolfJump", "WolfCatch", "Monkey"}) {
         const int index = controller->FindParameter(trigger);
         ASSERT_GE(index, 0) << trigger;
         EXPECT_EQ(controller->Parameters()[static_cast<size_t>(index)].type, Engine::AnimatorParameterType::Trigger)
@@ -355,6 +372,17 @@ TEST_F(PowerContentTest, TheControllerHasTheAnimalTriggersAndTheBearsFixedSteps)
     EXPECT_FALSE(clipOf("TaurusHit").looping);
     for (const char* flight : {"Eagle", "Beetle", "Dragon", "DragonLand"})
         EXPECT_TRUE(clipOf(flight).looping) << flight << ": the wings beat until the power ends";
+    // The wolf's leap: its cry early on, and the arc that carries the runner over a wall lasts longer than the
+    // second the wolf waits before it looks for the next obstacle.
+    expectEvents(clipOf("WolfJump"), {{0.05f, "AnimWolfJump"}});
+    EXPECT_GT(clipOf("WolfJump").duration, 1.0f);
+    EXPECT_FALSE(clipOf("WolfJump").looping);
+    EXPECT_TRUE(clipOf("Wolf").looping);
+    EXPECT_FALSE(clipOf("WolfCatch").looping);
+    EXPECT_TRUE(clipOf("MonkeyFall").looping);
+    const int fall = controller->FindParameter("Fall");
+    ASSERT_GE(fall, 0);
+    EXPECT_EQ(controller->Parameters()[static_cast<size_t>(fall)].type, Engine::AnimatorParameterType::Bool);
 }
 
 TEST_F(PowerContentTest, EachAnimalTakesTheKidsPlaceAndGivesItBack)
@@ -373,7 +401,8 @@ TEST_F(PowerContentTest, EachAnimalTakesTheKidsPlaceAndGivesItBack)
                                      {PowerType::Eagle, "Eagle"},   {PowerType::EagleGold, "Eagle"},
                                      {PowerType::Beetle, "Beetle"}, {PowerType::BeetleGold, "Beetle"},
                                      {PowerType::Dragon, "Dragon"}, {PowerType::Bats, "Bats"},
-                                     {PowerType::BatsGold, "Bats"}};
+                                     {PowerType::BatsGold, "Bats"}, {PowerType::Wolf, "Wolf"},
+                                     {PowerType::WolfGold, "Wolf"}, {PowerType::Monkey, "MonkeyFlip"}};
     enum class Ending { Cleared, Won, Lost };
     for (Ending ending : {Ending::Cleared, Ending::Won, Ending::Lost})
         for (const Case& c : cases) {
