@@ -8,6 +8,7 @@
 #include "game/powers/Power.h"
 #include "game/powers/RamPower.h"
 #include "game/powers/RhinoPower.h"
+#include "game/powers/SnakePower.h"
 #include "game/powers/TaurusPower.h"
 
 #include "engine/anim/AnimatorController.h"
@@ -22,7 +23,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
+#include <type_traits>
 
 namespace MapGen {
 
@@ -152,8 +155,9 @@ void ReadRunner(GameFacts& game)
 void ReadPowers(GameFacts& game)
 {
     const std::shared_ptr<Engine::Template> powers = Load("Prefabs/Powers/Powers");
-    const char* names[] = {"Taurus", "TaurusGold", "Rhino", "Bear", "BearGold", "Ram"};
-    for (size_t i = 0; i < 6; ++i) {
+    const char* names[] = {"Taurus", "TaurusGold", "Rhino", "Bear", "BearGold", "Ram", "Leopard", "LeopardGold", "Snake"};
+    static_assert(std::size(names) == std::extent_v<decltype(GameFacts::powers)>);
+    for (size_t i = 0; i < std::size(names); ++i) {
         std::vector<std::unique_ptr<Engine::Component>> components = PeekAt(*powers, NodeAt(*powers, names[i]));
         const Quorvel::Power* power = Find<Quorvel::Power>(components);
         if (!power)
@@ -169,7 +173,9 @@ void ReadPowers(GameFacts& game)
         else if (const auto* bear = dynamic_cast<const Quorvel::BearPower*>(power))
             tuning.scale = bear->scaler;
         else
-            tuning.scale = 1.0f; // the ram keeps the runner's size
+            tuning.scale = 1.0f; // the ram, the leopard and the snake keep the runner's size
+        // The snake halves the body's capsule while it lasts.
+        tuning.height = dynamic_cast<const Quorvel::SnakePower*>(power) ? Quorvel::SnakePower::SHRINK : 1.0f;
         if (const auto* rhino = dynamic_cast<const Quorvel::RhinoPower*>(power))
             game.rhinoCurve = rhino->_curve;
         if (const auto* ram = dynamic_cast<const Quorvel::RamPower*>(power)) {
@@ -207,7 +213,7 @@ GameFacts Read()
 {
     GameFacts game{};
     ReadRunner(game);
-    for (const char* kind : {"Block", "Crate", "Cone", "Pillar", "Barrier", "Wall"}) {
+    for (const char* kind : {"Block", "Crate", "Cone", "Pillar", "Barrier", "Wall", "LowBar"}) {
         const LocalBox box = BoxColliderOf(std::string("Prefabs/Obstacles/") + kind, "", false);
         game.kinds.push_back({kind, box.centre, box.half});
     }

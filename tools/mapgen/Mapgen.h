@@ -41,6 +41,7 @@ struct PowerTuning {
     float speedFactor; // speed = runner speed x this on use
     float duration;    // seconds until the scheduled clear
     float scale;       // the body's size while it lasts
+    float height;      // the body's height while it lasts, as a part of its own (the snake halves it)
 };
 
 struct GameFacts {
@@ -65,7 +66,7 @@ struct GameFacts {
     float diamondHeight, diamondRadius;
     float pickupHeight, pickupRadius;
     // The powers, in the order of PowerKind.
-    PowerTuning powers[6];
+    PowerTuning powers[9];
     Engine::AnimationCurve rhinoCurve;       // the rhino's ramp of speed over its use
     Engine::AnimationCurve ramRise, ramFall; // the ram's hop, height fraction over time fraction
     int ramHops;
@@ -214,7 +215,7 @@ inline Gems Arc(float x0, float z0, float x1, float z1, int count, float bulge)
 inline Gems Single(float x, float z) { return {x, z, x, z, 1, 0.0f}; }
 
 /// The animals a pickup gives, as the game names them.
-enum class PowerKind { Taurus, TaurusGold, Rhino, Bear, BearGold, Ram };
+enum class PowerKind { Taurus, TaurusGold, Rhino, Bear, BearGold, Ram, Leopard, LeopardGold, Snake };
 
 /// A power pickup: running into it turns the runner into its animal.
 struct Pickup {
@@ -295,6 +296,7 @@ struct PowerProfile {
     float speedFactor; // as tuned on the runners (GameFacts::powers)
     float duration;
     float scale;
+    float height; // of the body, as a part of its own
     bool breaker;
     bool invincible;
 };
@@ -309,6 +311,7 @@ struct PowerFrame {
     float y;       // height of the runner's feet
     float speed;
     float scale;   // the largest the body may be (the tween counted as done from its start)
+    float height;  // the body's height as a part of its own: below 1 while the snake is in use
     bool breaker;
     bool invincible;
     bool inUse;    // the power has not been cleared yet

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <sstream>
+#include <type_traits>
 
 namespace MapGen {
 
@@ -28,7 +30,10 @@ constexpr PowerKindInfo KINDS[] = {
     {PowerKind::Taurus, "Taurus", true, false},   {PowerKind::TaurusGold, "TaurusGold", true, false},
     {PowerKind::Rhino, "Rhino", true, true},      {PowerKind::Bear, "Bear", true, false},
     {PowerKind::BearGold, "BearGold", true, false}, {PowerKind::Ram, "Ram", true, true},
+    {PowerKind::Leopard, "Leopard", false, false}, {PowerKind::LeopardGold, "LeopardGold", false, false},
+    {PowerKind::Snake, "Snake", false, false},
 };
+static_assert(std::size(KINDS) == std::extent_v<decltype(GameFacts::powers)>, "every kind has its tuning");
 
 // Every animal's size tween (the same on each power component).
 constexpr float SCALE_TIME = Quorvel::TaurusPower::SCALE_TIME;
@@ -42,7 +47,8 @@ PowerProfile Profile(PowerKind kind)
 {
     const PowerKindInfo& info = KINDS[static_cast<size_t>(kind)];
     const PowerTuning& tuning = Game().powers[static_cast<size_t>(kind)];
-    return {info.kind, info.name, tuning.speedFactor, tuning.duration, tuning.scale, info.breaker, info.invincible};
+    return {info.kind,    info.name,    tuning.speedFactor, tuning.duration, tuning.scale, tuning.height,
+            info.breaker, info.invincible};
 }
 
 std::string PickupPrefab(PowerKind kind) { return std::string("Pickups/Power") + Profile(kind).name; }
@@ -78,7 +84,8 @@ std::vector<PowerFrame> SimulatePower(PowerKind kind, float clipOffset)
     float hopT = 0.0f;
     bool falling = false;
 
-    frames.push_back({0.0f, 0.0f, 0.0f, speed, profile.scale, profile.breaker, profile.invincible, true});
+    frames.push_back({0.0f, 0.0f, 0.0f, speed, profile.scale, profile.height, profile.breaker, profile.invincible,
+                      true});
     for (int n = 1;; ++n) {
         const float t = static_cast<float>(n) * FRAME;
         if (inUse && t >= profile.duration - 1e-5f) {
@@ -146,8 +153,9 @@ std::vector<PowerFrame> SimulatePower(PowerKind kind, float clipOffset)
             speed = game.runnerSpeed;
         z += speed * FRAME;
         const bool grown = t <= endTime + SCALE_TIME + FRAME;
-        frames.push_back({t, z, y, speed, grown ? std::max(1.0f, profile.scale) : 1.0f, inUse && profile.breaker,
-                          inUse && profile.invincible, inUse});
+        // The snake's body is whole again at its clear, with no tween; the frame of the clear counts whole.
+        frames.push_back({t, z, y, speed, grown ? std::max(1.0f, profile.scale) : 1.0f, inUse ? profile.height : 1.0f,
+                          inUse && profile.breaker, inUse && profile.invincible, inUse});
         if (!inUse && t > endTime + SCALE_TIME + 2.0f * FRAME)
             break;
     }

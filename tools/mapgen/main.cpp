@@ -57,7 +57,8 @@ int main(int argc, char** argv)
     }
     if (argc == 3 && std::strcmp(argv[1], "--power") == 0) {
         for (PowerKind kind : {PowerKind::Taurus, PowerKind::TaurusGold, PowerKind::Rhino, PowerKind::Bear,
-                               PowerKind::BearGold, PowerKind::Ram})
+                               PowerKind::BearGold, PowerKind::Ram, PowerKind::Leopard, PowerKind::LeopardGold,
+                               PowerKind::Snake})
             if (std::strcmp(argv[2], Profile(kind).name) == 0) {
                 std::fputs(PowerMotion(kind).c_str(), stdout);
                 return 0;
