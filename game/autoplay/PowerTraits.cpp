@@ -18,6 +18,10 @@ constexpr float RAM_ACCELERATION = 1.0f;
 constexpr float RAM_SECONDS = RAM_HOPS * RamPower::HOP_PAUSE + RamPower::HOP_TIME_STEP * RAM_HOPS * (RAM_HOPS + 1) / 2;
 constexpr float AIR_HEIGHT = 0.6f; // the ground test stops above 0.5; a little margin
 constexpr float AIR_DOUBT = 0.05f; // seconds either way a hop may run early or late
+// The kangaroo sprints between its push-off and its landing and brakes to a crawl on the ground: about four
+// fifths of its sprint on the whole, and a tenth of a second either way.
+constexpr float KANGAROO_MEAN = 0.8f;
+constexpr float KANGAROO_DOUBT = 0.1f;
 
 } // namespace
 
@@ -36,6 +40,14 @@ PowerTraits PowerTraits::Of(PowerType kind)
         return {6.0f, 3.0f, true, false, false, BEAR_STOP};
     case PowerType::Ram:
         return {std::min(6.0f, RAM_SECONDS), 1.0f, true, true, true, 0.0f};
+    case PowerType::Leopard:
+        return {4.0f, 1.0f, false, false, false, 0.0f};
+    case PowerType::LeopardGold:
+        return {5.0f, 1.0f, false, false, false, 0.0f};
+    case PowerType::Kangaroo:
+        return {4.0f, 2.0f, false, false, false, KANGAROO_DOUBT};
+    case PowerType::Snake:
+        return {4.0f, 1.0f, false, false, false, 0.0f, true};
     default:
         return {};
     }
@@ -60,6 +72,12 @@ float PowerTraits::Speed(PowerType kind, float age, float base)
         return base * 1.5f * 1.5f * moving;
     case PowerType::Ram:
         return base * 1.2f + RAM_ACCELERATION * age;
+    case PowerType::Leopard:
+        return base * 1.6f;
+    case PowerType::LeopardGold:
+        return base * 2.0f;
+    case PowerType::Kangaroo:
+        return base * 1.5f * KANGAROO_MEAN;
     default:
         return base;
     }
