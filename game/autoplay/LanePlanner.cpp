@@ -33,6 +33,7 @@ constexpr int LANES = static_cast<int>(2.0f * Player::MAX_X / LanePlanner::LANE_
 constexpr int ROWS_AHEAD = static_cast<int>(LanePlanner::HORIZON / LanePlanner::ROW_STEP);
 constexpr int ROWS_BEHIND = 8;
 constexpr float OBSTACLE_HEIGHT = 0.5f; // centre of the clearance sphere above the track
+constexpr float OVERHEAD_HEIGHT = 1.3f; // centre of a second one at chest height, for bars a low body passes
 constexpr float GROUND_RAY_LIFT = 0.1f;
 constexpr float GROUND_RAY_LENGTH = 1.0f;
 constexpr float BLOCKED = std::numeric_limits<float>::infinity();
@@ -91,6 +92,11 @@ uint8_t ObstaclesAt(float x, float z, uint32_t groundMask)
                                                      ~groundMask, QueryTriggerInteraction::Ignore))
         if (collider->GetGameObject().CompareTag("Obstacle") && !MoverPredictor::IsMoving(*collider))
             hazards |= IsWallPart(collider->GetGameObject()) ? LanePlanner::WALL : LanePlanner::OBSTACLE;
+    for (Collider* collider : Physics::OverlapSphere(Vector3(x, OVERHEAD_HEIGHT, z), LanePlanner::CLEARANCE,
+                                                     ~groundMask, QueryTriggerInteraction::Ignore))
+        if (collider->GetGameObject().CompareTag("Obstacle") && !MoverPredictor::IsMoving(*collider) &&
+            !IsWallPart(collider->GetGameObject()))
+            hazards |= LanePlanner::OVERHEAD;
     return hazards;
 }
 
@@ -327,6 +333,7 @@ void LanePlanner::FillRows(Course& course, const Runner& runner, int firstRow, i
                                     (traits.flies && PowerTraits::HighAbove(course.kind, age)));
             // A glide goes on after the power's end until it lands.
             state.aloft = traits.flies && PowerTraits::Aloft(course.kind, age);
+            state.low = on && traits.low;
             if (age >= 0.0f && age <= traits.seconds + SCALE_AFTER)
                 state.scale = traits.scale;
             if (age >= 0.0f && age <= traits.seconds)
@@ -416,7 +423,9 @@ void LanePlanner::FillClear(Course& course, const Runner& runner, int firstRow, 
             for (int dr = -deep; dr <= deep; ++dr)
                 for (int dl = -wide; dl <= wide; ++dl)
                     solid |= Cell(lane + dl, firstRow + row + dr, ground, runner.heavy);
-            if ((solid & ICE) || ((solid & OBSTACLE) && !state.invincible) || ((solid & WALL) && !wallsOpen))
+            const bool overhead = (solid & OVERHEAD) && !state.low;
+            if ((solid & ICE) || ((solid & OBSTACLE) && !state.invincible) || (overhead && !state.invincible) ||
+                ((solid & WALL) && !wallsOpen))
                 continue;
             course.clear[at(row, lane)] = true;
         }

@@ -63,8 +63,9 @@ public:
     static constexpr float MAX_PLAN_LENGTH = 80.0f; // how far ahead a course with a power may be planned
 
     /// What stands in the runner's way at a cell, as bits: a standing obstacle within the clearance (a breakable
-    /// wall's blocking part apart), no ground under it, and for a heavy runner ice to crack.
-    enum Hazard : uint8_t { HOLE = 1, OBSTACLE = 2, WALL = 4, ICE = 8 };
+    /// wall's blocking part apart), no ground under it, for a heavy runner ice to crack, and an obstacle at chest
+    /// height that a body lying low passes under.
+    enum Hazard : uint8_t { HOLE = 1, OBSTACLE = 2, WALL = 4, ICE = 8, OVERHEAD = 16 };
     /// The hazards at (x, z). Moving obstacles are not asked about here.
     static uint8_t HazardsAt(float x, float z, uint32_t groundMask, bool heavy = true);
     /// Whether the runner could stand at (x, z) as it is, without a power: no hazard there.
@@ -93,6 +94,7 @@ public:
         bool invincible = false;
         bool airborne = false;  // high enough in a hop or a flight (or a swarm) that nothing below matters
         bool aloft = false;     // flying: gaps do not matter, what stands on the track still does
+        bool low = false;       // the body lies low: what is overhead does not matter
         float doubt = 0.0f;     // seconds either way the arrival may be off (a lunging bear)
         int reach = 1;          // lanes it may shift into the next row
     };

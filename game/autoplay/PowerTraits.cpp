@@ -35,6 +35,10 @@ float LeapHeight(float up, float arc, float u)
     const float s = 1.0f - (1.0f - u) * (1.0f - u);
     return up * (1.0f - (1.0f - s) * (1.0f - s)) + arc * 4.0f * s * (1.0f - s);
 }
+// The kangaroo sprints between its push-off and its landing and brakes to a crawl on the ground: about four
+// fifths of its sprint on the whole, and a tenth of a second either way.
+constexpr float KANGAROO_MEAN = 0.8f;
+constexpr float KANGAROO_DOUBT = 0.1f;
 
 } // namespace
 
@@ -68,6 +72,14 @@ PowerTraits PowerTraits::Of(PowerType kind)
         return {3.0f, 1.0f, false, false, false, 0.0f, false, true};
     case PowerType::BatsGold:
         return {3.5f, 1.0f, false, false, false, 0.0f, false, true};
+    case PowerType::Leopard:
+        return {4.0f, 1.0f, false, false, false, 0.0f};
+    case PowerType::LeopardGold:
+        return {5.0f, 1.0f, false, false, false, 0.0f};
+    case PowerType::Kangaroo:
+        return {4.0f, 2.0f, false, false, false, KANGAROO_DOUBT};
+    case PowerType::Snake:
+        return {4.0f, 1.0f, false, false, false, 0.0f, false, false, true};
     default:
         return {};
     }
@@ -110,6 +122,12 @@ float PowerTraits::Speed(PowerType kind, float age, float base)
         return base * 1.6f;
     case PowerType::BatsGold:
         return base * 2.0f;
+    case PowerType::Leopard:
+        return base * 1.6f;
+    case PowerType::LeopardGold:
+        return base * 2.0f;
+    case PowerType::Kangaroo:
+        return base * 1.5f * KANGAROO_MEAN;
     default:
         return base;
     }

@@ -5,8 +5,9 @@ namespace Quorvel {
 enum class PowerType : int;
 
 /// What the bot knows of a power from the pickup's animal (the powers' tuned values, kept here by hand): how
-/// long it lasts, the runner's size, whether it breaks walls or ignores obstacles, whether it hops, and by how
-/// much its arrival times are uncertain; with the speed and the ram's height over the power's life.
+/// long it lasts, the runner's size, whether it breaks walls or ignores obstacles, whether it hops, by how
+/// much its arrival times are uncertain and whether it lies low; with the speed and the ram's height over the
+/// power's life.
 struct PowerTraits {
     float seconds = 0.0f; // 0: a kind it does not know, and does not take
     float scale = 1.0f;
@@ -16,6 +17,7 @@ struct PowerTraits {
     float doubt = 0.0f;
     bool flies = false; // leaps and stays up a while: no ground needed up there, nothing below high enough
     bool ghost = false; // touches nothing while in use: obstacles, walls, ice and gaps alike
+    bool low = false;   // the body lies low enough to pass under bars
 
     static PowerTraits Of(PowerType kind);
     /// The runner's speed `age` seconds into the power; `base` is its own. The bear's lunges are taken at their mean.

@@ -1,12 +1,14 @@
 // The animals as a player sees them, drawn on the machine's GL (Mesa's software renderer under Xvfb):
 // the first runner in the main scene takes each power in turn and is drawn from the game's own camera, then
 // from the side and from the front, close up; and the power pickups stand in a row. The pictures are kept next
-// to the test program (animal-<Kind>-game.png, -side.png, -front.png and pickups.png) for a person to look at.
+// to the test program (animal-<Kind>-game.png, -side.png, -front.png, pickups.png and snake-under-bar-*.png) for a
+// person to look at.
 // Skipped where no GL window opens.
 #include "support/PictureTest.h"
 #include "game/services/FrameworkFixture.h"
 
 #include "game/core/Game.h"
+#include "game/core/Map.h"
 #include "game/pickups/Bonus.h"
 #include "game/player/Cam.h"
 #include "game/player/Character.h"
@@ -237,5 +239,39 @@ TEST_F(AnimalPictureTest, APickupBurstsAndTheRunnerTurnsIntoItsAnimal)
     for (Engine::ParticleSystem* system : runner.GetGameObject().GetComponentsInChildren<Engine::ParticleSystem>())
         around += system->startColor == colour && system->ParticleCount() > 0;
     EXPECT_GE(around, 1) << "the change on the runner";
+    EXPECT_EQ(log.TextOf(Engine::LogLevel::Error), "");
+}
+
+TEST_F(AnimalPictureTest, TheSnakeSlithersUnderTheBarsOfItsMap)
+{
+    // The snake's map in place of the first one, at home before the play.
+    Game& game = *QVBehaviour::GAME;
+    ASSERT_EQ(game.GetState(), Game::States::Home);
+    if (game.map)
+        Engine::Object::DestroyImmediate(&game.map->GetGameObject());
+    const Engine::TemplateRef map = Engine::TemplateRef::Load("Maps/Map19");
+    ASSERT_TRUE(map);
+    game.map = map->Instantiate(&game.GetTransform())->GetComponent<Map>();
+    game.SetState(Game::States::Playing);
+    scene.StepFrames(2);
+    Character& runner = Runner();
+    // Just before the first row of bars, as the snake.
+    runner.GetTransform().SetPosition(Vector3(0.0f, 0.0f, 59.0f));
+    runner.SetPower(PowerType::Snake, true);
+    while (runner.GetTransform().Position().z < 62.6f && game.GetState() == Game::States::Playing)
+        scene.Step();
+    Capture("snake-under-bar-game.png");
+    while (runner.GetTransform().Position().z < 63.4f && game.GetState() == Game::States::Playing)
+        scene.Step();
+    LookFrom(runner.GetTransform().Position() + Vector3(3.0f, 1.2f, 0.5f),
+             runner.GetTransform().Position() + Vector3(0.0f, 0.6f, 0.0f));
+    scene.Step();
+    Capture("snake-under-bar-side.png");
+    Engine::Time::SetTimeScale(1.0f);
+    QVBehaviour::CAM->Constraint().constraintActive = true;
+    // On under the rest of the row, then the kid stands up again.
+    while (runner.GetTransform().Position().z < 77.0f && game.GetState() == Game::States::Playing)
+        scene.Step();
+    EXPECT_EQ(game.GetState(), Game::States::Playing) << "the bars let the snake through";
     EXPECT_EQ(log.TextOf(Engine::LogLevel::Error), "");
 }

@@ -61,6 +61,24 @@ protected:
         return *bot;
     }
 
+    /// The main scene at the level that plays `Maps/Map<index>`. A map above the run of maps the levels count
+    /// (numbered ahead of one still to come) is put in place of the first level's at home, before the play.
+    AutoPlayer& StartOnMap(int index, bool steer)
+    {
+        AutoPlayer& bot = Start(index + 1, steer);
+        scene.Step(FRAME);
+        if (index < QVBehaviour::RESOURCESMANAGER->NumberMaps())
+            return bot;
+        Game& game = *QVBehaviour::GAME;
+        EXPECT_EQ(game.GetState(), Game::States::Home);
+        if (game.map)
+            Engine::Object::DestroyImmediate(&game.map->GetGameObject());
+        const Engine::TemplateRef map = Engine::TemplateRef::Load(Quorvel::ResourcesManager::MAPS_PATH + std::to_string(index));
+        EXPECT_TRUE(map);
+        game.map = map->Instantiate(&game.GetTransform())->GetComponent<Quorvel::Map>();
+        return bot;
+    }
+
     /// Steps until the runner is `z` along the track, or the attempt ends.
     void RunTo(float z)
     {
@@ -136,8 +154,12 @@ protected:
 
 TEST_F(AutoplayTest, TheBotWinsEveryAuthoredMapInTurnAndBanksItsDiamonds)
 {
-    // Every authored map is in the catalogue, so a run through the levels meets each of them once.
-    const int maps = static_cast<int>(Engine::Resources::List<Engine::Template>("Maps").size());
+    // Every authored map of the unbroken run from Map0 is in the catalogue, so a run through the levels meets
+    // each of them once (a map numbered past a gap waits for the maps before it).
+    const std::vector<std::string> listed = Engine::Resources::List<Engine::Template>("Maps");
+    int maps = 0;
+    while (std::find(listed.begin(), listed.end(), "Maps/Map" + std::to_string(maps)) != listed.end())
+        ++maps;
     AutoPlayer& bot = Start(1, true);
     ASSERT_EQ(QVBehaviour::RESOURCESMANAGER->NumberMaps(), maps);
     for (int i = 0; i < maps; ++i) {
@@ -280,10 +302,10 @@ TEST_F(AutoplayTest, IceIsAHazardOnlyForAHeavyRunnerAndMovingObstaclesAreLeftToT
 
 TEST_F(AutoplayTest, OnEveryMapWithAPowerTheBotLosesWithoutItAndWinsWithIt)
 {
-    const int maps = static_cast<int>(Engine::Resources::List<Engine::Template>("Maps").size());
     int powered = 0;
-    for (int i = 0; i < maps; ++i) {
-        const std::string name = "Map" + std::to_string(i);
+    for (const std::string& path : Engine::Resources::List<Engine::Template>("Maps")) {
+        const std::string name = path.substr(path.rfind('/') + 1);
+        const int i = std::stoi(name.substr(3));
         const Engine::TemplateRef map = Engine::TemplateRef::Load(Quorvel::ResourcesManager::MAPS_PATH + std::to_string(i));
         ASSERT_TRUE(map) << name;
         const Quorvel::Map* root = map->Peek<Quorvel::Map>();
@@ -293,7 +315,7 @@ TEST_F(AutoplayTest, OnEveryMapWithAPowerTheBotLosesWithoutItAndWinsWithIt)
         ++powered;
         SCOPED_TRACE(name);
         // Told to keep off pickups it never turns, even where the map funnels the runner into one: it loses.
-        AutoPlayer& plain = Start(i + 1, true);
+        AutoPlayer& plain = StartOnMap(i, true);
         plain.takePickups = false;
         PlayAttempts(plain, 1);
         EXPECT_EQ(plain.Attempts().front().map, name);
@@ -301,9 +323,8 @@ TEST_F(AutoplayTest, OnEveryMapWithAPowerTheBotLosesWithoutItAndWinsWithIt)
         EXPECT_TRUE(plain.Attempts().front().powers.empty());
 
         // With the pickups taken off the map, the way is shut past the first of them: the power is needed.
-        AutoPlayer& powerless = Start(i + 1, true);
+        AutoPlayer& powerless = StartOnMap(i, true);
         powerless.takePickups = false;
-        scene.Step(FRAME);
         float firstPickup = std::numeric_limits<float>::infinity();
         for (Quorvel::Bonus* bonus : QVBehaviour::GAME->map->GetGameObject().GetComponentsInChildren<Quorvel::Bonus>()) {
             firstPickup = std::min(firstPickup, bonus->GetTransform().Position().z);
@@ -314,9 +335,8 @@ TEST_F(AutoplayTest, OnEveryMapWithAPowerTheBotLosesWithoutItAndWinsWithIt)
         EXPECT_GT(QVBehaviour::PLAYER->GetCurrentCharacter()->GetTransform().Position().z, firstPickup);
 
         // With it the bot comes through, having turned into the animals of the map's pickups.
-        AutoPlayer& bot = Start(i + 1, true);
+        AutoPlayer& bot = StartOnMap(i, true);
         std::vector<std::string> kinds;
-        scene.Step(FRAME);
         for (const Quorvel::Bonus* bonus : QVBehaviour::GAME->map->GetGameObject().GetComponentsInChildren<Quorvel::Bonus>())
             kinds.emplace_back(Quorvel::PowerTypeName(bonus->_powerType));
         ASSERT_FALSE(kinds.empty()) << "a map with a power has a pickup of it";
@@ -381,6 +401,9 @@ const PowerStage POWER_STAGES[] = {
     {"GoldBearAndTwoWalls", {{"Prefabs/Pickups/PowerBearGold", -0.5f, 20.0f}}, "BearGold", 0, 0,
      {{"Prefabs/Breakables/BreakableWall", 0.0f, 34.0f}, {"Prefabs/Breakables/BreakableWall", 0.0f, 50.0f}}},
     {"RamAndChasm", {{"Prefabs/Pickups/PowerRam", 0.0f, 20.0f}}, "Ram", 35.0f, 44.0f, {}},
+    {"SnakeUnderBars", {{"Prefabs/Pickups/PowerSnake", 0.4f, 20.0f}}, "Snake", 0, 0,
+     {{"Prefabs/Obstacles/LowBar", 0.0f, 30.0f}, {"Prefabs/Obstacles/LowBar", 0.0f, 35.0f},
+      {"Prefabs/Obstacles/LowBar", 0.0f, 40.0f}}},
     {"BullBesideADecoy",
      {{"Prefabs/Pickups/PowerFake", -0.8f, 20.0f}, {"Prefabs/Pickups/PowerTaurus", 0.8f, 20.0f}}, "Taurus", 0, 0,
      {{"Prefabs/Breakables/BreakableWall", 0.0f, 40.0f}}},

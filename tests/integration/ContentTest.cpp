@@ -94,11 +94,14 @@ TEST_F(ContentTest, TheMainSceneBuildsTheWholeGame)
                 framework.settingManager && framework.noInternetManager && framework.rateManager &&
                 framework.gdprManager && framework.i18nManager && framework.requestManager);
 
-    // The catalogue counts every authored map, Map0 to Map<N-1>.
+    // The catalogue counts every authored map of the unbroken run Map0 to Map<N-1>; a map numbered past a gap
+    // (one still to come before it) is not counted yet.
     const std::vector<std::string> maps = Engine::Resources::List<Engine::Template>("Maps");
-    EXPECT_EQ(static_cast<int>(maps.size()), QVBehaviour::RESOURCESMANAGER->NumberMaps());
-    for (int i = 0; i < QVBehaviour::RESOURCESMANAGER->NumberMaps(); ++i)
-        EXPECT_NE(std::find(maps.begin(), maps.end(), "Maps/Map" + std::to_string(i)), maps.end()) << i;
+    int run = 0;
+    while (std::find(maps.begin(), maps.end(), "Maps/Map" + std::to_string(run)) != maps.end())
+        ++run;
+    EXPECT_EQ(run, QVBehaviour::RESOURCESMANAGER->NumberMaps());
+    EXPECT_GE(run, 10);
     EXPECT_EQ(log.TextOf(Engine::LogLevel::Error), "");
 }
 

@@ -109,6 +109,10 @@ void CheckRefusals(const std::vector<MapGen::Layout>& layouts)
          [](Layout& l) { l.holes.push_back({-TRACK_HALF_WIDTH, 1.2f, 78.0f, 81.0f}); }, "no way past"},
         {"a decoy in the rhino's stretch", "Map7", [](Layout& l) { l.decoys.push_back({0.0f, 80.0f}); },
          "stands where the way needs the Rhino"},
+        {"a leopard, which runs standing, instead of the first snake", "Map19",
+         [](Layout& l) { l.pickups[0].kind = PowerKind::Leopard; }, "no way past z 62"},
+        {"a bar where the snake's power is over", "Map19",
+         [](Layout& l) { l.obstacles.push_back({"LowBar", 0.0f, 84.0f}); }, "no way past z 8"},
         {"a block in the bear's field", "Map8",
          [](Layout& l) { l.obstacles.push_back({"Block", 0.0f, 70.0f}); }, "no way past"},
         {"a wall the bear meets before it is a bear", "Map8", [](Layout& l) { l.walls.push_back(FullWall(60.5f)); },
@@ -258,6 +262,8 @@ void CheckTuning()
                       "proven with");
             if (type == "BearPower" && number("scaler", -1.0f) != profile.scale)
                 Fault(std::string("the ") + profile.name + " grows to another size than the maps are proven with");
+            if ((profile.height < 1.0f) != (type == "SnakePower"))
+                Fault(std::string("the ") + profile.name + " is proven with another body height than it has");
             if (type == "RamPower" && (number("jumpCount", -1.0f) != 4.0f || number("acceleration", -1.0f) != 1.0f))
                 Fault("the ram hops otherwise than the maps are proven with");
             if (type == "DragonPower" && number("moveDownSpeed", 5.0f) != 5.0f)

@@ -8,6 +8,7 @@
 #include "game/powers/Power.h"
 #include "game/powers/RamPower.h"
 #include "game/powers/RhinoPower.h"
+#include "game/powers/SnakePower.h"
 #include "game/powers/TaurusPower.h"
 
 #include "engine/anim/AnimatorController.h"
@@ -24,6 +25,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <type_traits>
 
 namespace MapGen {
 
@@ -153,9 +155,9 @@ void ReadRunner(GameFacts& game)
 void ReadPowers(GameFacts& game)
 {
     const std::shared_ptr<Engine::Template> powers = Load("Prefabs/Powers/Powers");
-    const char* names[] = {"Taurus", "TaurusGold", "Rhino", "Bear",   "BearGold", "Ram",     "Eagle",
-                           "EagleGold", "Beetle", "BeetleGold", "Dragon", "Bats", "BatsGold"};
-    static_assert(std::size(names) == std::size(GameFacts{}.powers), "every kind's tuning");
+    const char* names[] = {"Taurus", "TaurusGold", "Rhino",      "Bear",   "BearGold", "Ram",     "Eagle",   "EagleGold",
+                           "Beetle", "BeetleGold", "Dragon",     "Bats",   "BatsGold", "Leopard", "LeopardGold", "Snake"};
+    static_assert(std::size(names) == std::extent_v<decltype(GameFacts::powers)>, "every kind's tuning");
     for (size_t i = 0; i < std::size(names); ++i) {
         std::vector<std::unique_ptr<Engine::Component>> components = PeekAt(*powers, NodeAt(*powers, names[i]));
         const Quorvel::Power* power = Find<Quorvel::Power>(components);
@@ -172,7 +174,9 @@ void ReadPowers(GameFacts& game)
         else if (const auto* bear = dynamic_cast<const Quorvel::BearPower*>(power))
             tuning.scale = bear->scaler;
         else
-            tuning.scale = 1.0f; // the ram and the flyers keep the runner's size
+            tuning.scale = 1.0f; // the ram, the flyers, the leopard and the snake keep the runner's size
+        // The snake halves the body's capsule while it lasts.
+        tuning.height = dynamic_cast<const Quorvel::SnakePower*>(power) ? Quorvel::SnakePower::SHRINK : 1.0f;
         if (const auto* rhino = dynamic_cast<const Quorvel::RhinoPower*>(power))
             game.rhinoCurve = rhino->_curve;
         if (const auto* ram = dynamic_cast<const Quorvel::RamPower*>(power)) {
@@ -210,7 +214,7 @@ GameFacts Read()
 {
     GameFacts game{};
     ReadRunner(game);
-    for (const char* kind : {"Block", "Crate", "Cone", "Pillar", "Barrier", "Wall"}) {
+    for (const char* kind : {"Block", "Crate", "Cone", "Pillar", "Barrier", "Wall", "LowBar"}) {
         const LocalBox box = BoxColliderOf(std::string("Prefabs/Obstacles/") + kind, "", false);
         game.kinds.push_back({kind, box.centre, box.half});
     }

@@ -595,13 +595,43 @@ Layout Bats()
     return l;
 }
 
+// Map19: rows of bars across the whole track at chest height, which only the snake slithers under; a snake at
+// each row, and blocks to steer round between the bars.
+Layout Snake()
+{
+    Layout l{"Map19", 196.0f, 193u};
+    l.obstacles = {
+        {"Barrier", 0.9f, 14.0f},  {"Block", -1.1f, 24.0f},  {"Cone", 0.0f, 34.0f},    {"Crate", 1.1f, 44.0f},
+        {"LowBar", 0.0f, 63.0f},   {"LowBar", 0.0f, 67.0f},  {"Block", 1.1f, 69.0f},   {"LowBar", 0.0f, 71.0f},
+        {"Block", -1.1f, 73.0f},   {"LowBar", 0.0f, 75.0f},  {"Pillar", -1.1f, 92.0f}, {"Barrier", -0.9f, 102.0f},
+        {"Block", 1.1f, 112.0f},   {"Cone", 0.0f, 120.0f},   {"LowBar", 0.0f, 134.0f}, {"Barrier", -0.9f, 136.0f},
+        {"LowBar", 0.0f, 138.0f},  {"LowBar", 0.0f, 142.0f}, {"Barrier", 0.9f, 144.0f}, {"LowBar", 0.0f, 146.0f},
+        {"Barrier", 0.9f, 160.0f}, {"Block", -1.1f, 170.0f}, {"Crate", 0.0f, 180.0f},
+    };
+    l.pickups = {{PowerKind::Snake, 0.0f, 57.0f}, {PowerKind::Snake, 0.0f, 128.0f}};
+    l.diamonds = {
+        Line(0.0f, 5.0f, 11.0f, 4), Slant(-0.3f, 12.5f, -0.9f, 16.0f, 3), Line(-0.9f, 17.5f, 20.0f, 2),
+        Slant(-0.5f, 21.5f, 0.6f, 25.0f, 3), Line(0.6f, 26.5f, 31.0f, 3), Slant(0.9f, 33.0f, 0.9f, 36.0f, 2),
+        Slant(0.5f, 38.0f, -0.6f, 44.0f, 4), Slant(-0.4f, 46.0f, 0.0f, 49.0f, 2), Line(0.0f, 51.0f, 55.0f, 3),
+        // Under the bars, where only the snake goes.
+        Single(0.0f, 59.5f), Single(0.0f, 61.0f), Single(0.0f, 65.0f), Single(0.0f, 69.0f),
+        Single(0.0f, 73.0f), Single(0.0f, 77.0f), Line(0.0f, 80.0f, 88.0f, 4), Slant(0.3f, 90.0f, 0.9f, 94.0f, 3),
+        Line(0.9f, 95.5f, 100.0f, 3), Slant(0.6f, 104.0f, -0.6f, 108.0f, 3), Line(-0.6f, 109.5f, 116.0f, 4),
+        Slant(-0.5f, 118.0f, -0.9f, 121.0f, 2), Slant(-0.6f, 122.5f, 0.0f, 126.0f, 3),
+        Single(0.0f, 131.0f), Single(0.0f, 132.5f), Single(0.8f, 136.0f), Single(0.0f, 140.0f),
+        Single(-0.8f, 144.0f), Single(0.0f, 148.5f), Line(0.0f, 151.0f, 156.0f, 3), Slant(-0.3f, 158.0f, -0.9f, 162.0f, 3),
+        Line(-0.9f, 163.5f, 167.0f, 2), Slant(-0.4f, 172.0f, 0.9f, 176.0f, 3), Line(0.9f, 177.5f, 184.0f, 4),
+        Slant(0.6f, 186.0f, 0.0f, 189.0f, 2), Line(0.0f, 190.5f, 193.0f, 2),
+    };
+    return l;
+}
 
 } // namespace
 
 std::vector<Layout> Layouts()
 {
     return {FirstSteps(), Crossings(), Gauntlet(), MovingParts(), Timing(), Everything(),
-            Bull(),       Rhino(),     Bear(),     Ram(),  Eagle(),  Beetle(),  Dragon(),  Bats()};
+            Bull(),       Rhino(),     Bear(),     Ram(),  Eagle(),  Beetle(),  Dragon(),  Bats(),  Snake()};
 }
 
 } // namespace MapGen

@@ -41,6 +41,7 @@ struct PowerTuning {
     float speedFactor; // speed = runner speed x this on use
     float duration;    // seconds until the scheduled clear
     float scale;       // the body's size while it lasts
+    float height;      // the body's height while it lasts, as a part of its own (the snake halves it)
 };
 
 struct GameFacts {
@@ -65,7 +66,7 @@ struct GameFacts {
     float diamondHeight, diamondRadius;
     float pickupHeight, pickupRadius;
     // The powers, in the order of PowerKind.
-    PowerTuning powers[13];
+    PowerTuning powers[16];
     Engine::AnimationCurve rhinoCurve;       // the rhino's ramp of speed over its use
     Engine::AnimationCurve ramRise, ramFall; // the ram's hop, height fraction over time fraction
     int ramHops;
@@ -225,6 +226,7 @@ struct HighGems {
 enum class PowerKind {
     Taurus, TaurusGold, Rhino, Bear, BearGold, Ram,
     Eagle, EagleGold, Beetle, BeetleGold, Dragon, Bats, BatsGold,
+    Leopard, LeopardGold, Snake,
 };
 
 /// A power pickup: running into it turns the runner into its animal.
@@ -308,6 +310,7 @@ struct PowerProfile {
     float speedFactor; // as tuned on the runners (GameFacts::powers)
     float duration;
     float scale;
+    float height; // of the body, as a part of its own
     bool breaker;
     bool invincible;
     bool flies; // leaps and stays up: no ground needed while flying (or too high for the ground test)
@@ -326,6 +329,7 @@ struct PowerFrame {
     float y;       // height of the runner's feet
     float speed;
     float scale;   // the largest the body may be (the tween counted as done from its start)
+    float height;  // the body's height as a part of its own: below 1 while the snake is in use
     bool breaker;
     bool invincible;
     bool inUse;    // the power has not been cleared yet

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <iterator>
 #include <sstream>
+#include <type_traits>
 
 namespace MapGen {
 
@@ -40,8 +41,10 @@ constexpr PowerKindInfo KINDS[] = {
     {PowerKind::Beetle, "Beetle", true, false, true}, {PowerKind::BeetleGold, "BeetleGold", true, false, true},
     {PowerKind::Dragon, "Dragon", false, false, true}, {PowerKind::Bats, "Bats", false, false, false, true},
     {PowerKind::BatsGold, "BatsGold", false, false, false, true},
+    {PowerKind::Leopard, "Leopard", false, false}, {PowerKind::LeopardGold, "LeopardGold", false, false},
+    {PowerKind::Snake, "Snake", false, false},
 };
-static_assert(std::size(KINDS) == std::size(GameFacts{}.powers), "every kind's flags");
+static_assert(std::size(KINDS) == std::extent_v<decltype(GameFacts::powers)>, "every kind's flags");
 
 // Every animal's size tween (the same on each power component).
 constexpr float SCALE_TIME = Quorvel::TaurusPower::SCALE_TIME;
@@ -55,7 +58,7 @@ PowerProfile Profile(PowerKind kind)
 {
     const PowerKindInfo& info = KINDS[static_cast<size_t>(kind)];
     const PowerTuning& tuning = Game().powers[static_cast<size_t>(kind)];
-    return {info.kind,    info.name,       tuning.speedFactor, tuning.duration, tuning.scale,
+    return {info.kind,    info.name,       tuning.speedFactor, tuning.duration, tuning.scale, tuning.height,
             info.breaker, info.invincible, info.flies,         info.ghost};
 }
 
@@ -106,7 +109,7 @@ std::vector<PowerFrame> SimulateFlyer(const PowerProfile& profile)
     const float descent = 5.0f; // the dragon's moveDownSpeed on the runners
     const float useSpeed = game.runnerSpeed * profile.speedFactor;
     std::vector<PowerFrame> frames;
-    frames.push_back({0.0f, 0.0f, 0.0f, useSpeed, 1.0f, profile.breaker, false, true, profile.ghost, profile.ghost,
+    frames.push_back({0.0f, 0.0f, 0.0f, useSpeed, 1.0f, 1.0f, profile.breaker, false, true, profile.ghost, profile.ghost,
                       !profile.flies});
     float z = 0.0f;
     float y = 0.0f;
@@ -147,7 +150,7 @@ std::vector<PowerFrame> SimulateFlyer(const PowerProfile& profile)
         if (glider && inUse && glided && !flying)
             inUse = false;
         const float speed = leaping ? 0.0f : (inUse ? useSpeed : game.runnerSpeed);
-        frames.push_back({t, z, std::max(0.0f, y), speed, 1.0f, inUse && profile.breaker, false, inUse,
+        frames.push_back({t, z, std::max(0.0f, y), speed, 1.0f, 1.0f, inUse && profile.breaker, false, inUse,
                           flying || (inUse && profile.ghost), inUse && profile.ghost, !leaping});
         if (!inUse && !flying && y <= 0.0f && t > leapTime + 2.0f * FRAME)
             break;
@@ -180,7 +183,8 @@ std::vector<PowerFrame> SimulatePower(PowerKind kind, float clipOffset)
     float hopT = 0.0f;
     bool falling = false;
 
-    frames.push_back({0.0f, 0.0f, 0.0f, speed, profile.scale, profile.breaker, profile.invincible, true});
+    frames.push_back({0.0f, 0.0f, 0.0f, speed, profile.scale, profile.height, profile.breaker, profile.invincible,
+                      true});
     for (int n = 1;; ++n) {
         const float t = static_cast<float>(n) * FRAME;
         if (inUse && t >= profile.duration - 1e-5f) {
@@ -248,8 +252,9 @@ std::vector<PowerFrame> SimulatePower(PowerKind kind, float clipOffset)
             speed = game.runnerSpeed;
         z += speed * FRAME;
         const bool grown = t <= endTime + SCALE_TIME + FRAME;
-        frames.push_back({t, z, y, speed, grown ? std::max(1.0f, profile.scale) : 1.0f, inUse && profile.breaker,
-                          inUse && profile.invincible, inUse});
+        // The snake's body is whole again at its clear, with no tween; the frame of the clear counts whole.
+        frames.push_back({t, z, y, speed, grown ? std::max(1.0f, profile.scale) : 1.0f, inUse ? profile.height : 1.0f,
+                          inUse && profile.breaker, inUse && profile.invincible, inUse});
         if (!inUse && t > endTime + SCALE_TIME + 2.0f * FRAME)
             break;
     }

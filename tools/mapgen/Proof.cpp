@@ -193,6 +193,7 @@ struct Variant {
 struct TickState {
     float zLo, zHi;   // distance since the step at the tick's start and end
     float scale;      // largest
+    float height;     // the body's height as a part of its own, largest
     float yLo, yHi;
     bool breaker;     // through the whole tick
     bool invincible;  // through the whole tick
@@ -207,17 +208,18 @@ TickState StateAt(const Variant& v, int tick)
 {
     const float t0 = static_cast<float>(tick - 1) * TICK;
     const float t1 = static_cast<float>(tick) * TICK;
-    TickState s{v.Z(t0), v.Z(t1), 1.0f, 1e9f, -1e9f, true, true, false, 1e9f, -1e9f, t0 - v.delta};
+    TickState s{v.Z(t0), v.Z(t1), 1.0f, 0.0f, 1e9f, -1e9f, true, true, false, 1e9f, -1e9f, t0 - v.delta};
     const int first = static_cast<int>(std::floor((t0 - v.delta) / FRAME)) - 1;
     const int last = static_cast<int>(std::ceil((t1 - v.delta) / FRAME)) + 1;
     for (int n = first; n <= last; ++n) {
         const float u = static_cast<float>(n) * FRAME;
-        PowerFrame f{u, 0.0f, 0.0f, Game().runnerSpeed, 1.0f, false, false, false}; // before the contact: normal
+        PowerFrame f{u, 0.0f, 0.0f, Game().runnerSpeed, 1.0f, 1.0f, false, false, false}; // before the contact
         if (n >= 0 && static_cast<size_t>(n) < v.frames.size())
             f = v.frames[static_cast<size_t>(n)];
         else if (n >= 0)
-            f = {u, 0.0f, v.frames.back().y, Game().runnerSpeed, 1.0f, false, false, false};
+            f = {u, 0.0f, v.frames.back().y, Game().runnerSpeed, 1.0f, 1.0f, false, false, false};
         s.scale = std::max(s.scale, f.scale);
+        s.height = std::max(s.height, f.height);
         s.yLo = std::min(s.yLo, f.y);
         s.yHi = std::max(s.yHi, f.y);
         s.breaker = s.breaker && f.breaker;
@@ -329,7 +331,7 @@ Stretch BuildStretch(const Layout& layout, size_t index, uint32_t disabled)
             const float zLo = zStep + st.zLo;
             const float zHi = zStep + st.zHi;
             const float halfDepth = (zHi - zLo) * 0.5f + Game().runnerHalfDepth * st.scale + MARGIN_Z;
-            const float height = st.yHi + Game().runnerHeight * st.scale - st.yLo;
+            const float height = st.yHi + Game().runnerHeight * st.scale * st.height - st.yLo;
             uint32_t open = 0;
             for (int lane = 0; lane < LANES; ++lane) {
                 const float x = LaneX(lane);
