@@ -4,6 +4,7 @@
 #include "game/core/Game.h"
 #include "game/core/ResourcesManager.h"
 #include "game/progression/MenuSkinsButton.h"
+#include "game/progression/SkinManager.h"
 #include "game/services/AdsManager.h"
 #include "game/services/QVManager.h"
 #include "game/services/QvFloatExtensions.h"
@@ -116,6 +117,9 @@ void MenuSkins::OnUnlockVideo(bool completed)
     DATAMANAGER->SetCharacter(label);
     UpdateBtUnlock();
     QVMANAGER->soundManager->PlayEffect("Bonus", 1.0f);
+    for (MenuSkinsButton* button : GetMenuSkinsButtons())
+        if (button->Character() && button->Character()->label == label)
+            button->Celebrate();
 }
 
 void MenuSkins::StartPaymentAnimation(int cost, int savedBefore)

@@ -9,6 +9,7 @@
 #include "game/services/QVManager.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VibrationManager.h"
+#include "game/ui/UiBurst.h"
 
 #include "engine/assets/TypeDescription.h"
 #include "engine/scene/GameObject.h"
@@ -17,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "engine/base/Time.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/tween/Tweens.h"
 
 #include <algorithm>
 #include <cmath>
@@ -177,6 +179,14 @@ void MenuSkinsButton::Payment(const std::string& label)
     iSticker->GetGameObject().SetActive(false);
     // The new character arrives with a chime.
     QVMANAGER->soundManager->PlayEffect("Bonus", 1.0f);
+    Celebrate();
+}
+
+void MenuSkinsButton::Celebrate()
+{
+    // Real time: the shop is used while the game stands still.
+    Engine::Tweens::PunchScale(iButton->GetTransform(), Engine::Vector3(0.12f), 0.4f, 6, 0.8f).SetUpdate(true);
+    UiBurst::Spawn(GetGameObject());
 }
 
 } // namespace Quorvel

@@ -48,6 +48,8 @@ public:
     /// Whether the saved diamonds pay for this character (false when it is not for sale).
     bool IsAffordable() const;
     bool IsShaking() const { return _shake > 0.0f; }
+    /// The new character's welcome: the card pops and a burst of stars flies out of it.
+    void Celebrate();
 
     /// Binds the button to a character of the catalogue (the template keeps the entry alive).
     void SetCharacter(const Engine::TemplateRef& character);

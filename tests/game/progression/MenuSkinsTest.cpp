@@ -24,6 +24,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/ui/UiBurst.h"
 #include "engine/ui/Text.h"
 
 #include <gtest/gtest.h>
@@ -200,6 +201,13 @@ TEST_F(MenuSkinsTest, BuyingWithExactlyThePriceUnlocksPicksAndRebuildsTheRunner)
     EXPECT_EQ(Data().GetCharacter(), label);
     EXPECT_EQ(RunnerLabel(), label) << "the new character runs at once";
     EXPECT_FALSE(button->iSticker->GetGameObject().ActiveSelf());
+    // A celebration: stars burst out of the card, which pops, and both are over within a second, the card at
+    // its own size again.
+    auto bursts = [&] { return button->GetGameObject().GetComponentsInChildren<UiBurst>().size(); };
+    EXPECT_EQ(bursts(), 1u);
+    scene.StepSeconds(UiBurst::LIFETIME + 0.2, FRAME);
+    EXPECT_EQ(bursts(), 0u);
+    EXPECT_EQ(button->iButton->GetTransform().LocalScale(), Engine::Vector3(1.0f));
     scene.Step(FRAME);
     EXPECT_TRUE(button->bt->IsInteractable());
     EXPECT_EQ(button->iButton->color, button->colorActive);
