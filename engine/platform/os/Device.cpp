@@ -29,8 +29,11 @@ namespace Engine {
 namespace {
 
 std::optional<NetworkReachability> g_forced;
+#if !defined(__EMSCRIPTEN__)
+// The system's network interfaces are costly to list: the answer is kept for a while.
 std::optional<NetworkReachability> g_lastAnswer;
 std::chrono::steady_clock::time_point g_lastAsked;
+#endif
 
 std::string Trim(std::string text)
 {
@@ -139,6 +142,9 @@ NetworkReachability Device::Reachability()
         return *g_forced;
     return BrowserFact(4) == "1" ? NetworkReachability::ReachableViaLocalArea : NetworkReachability::NotReachable;
 }
+
+// The browser's answer is read fresh every time: nothing is kept to drop.
+void Device::RefreshReachability() {}
 
 void Device::ForceReachability(std::optional<NetworkReachability> reachability) { g_forced = reachability; }
 
