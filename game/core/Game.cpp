@@ -157,6 +157,12 @@ bool Game::AB_Bonuses()
     return IsPlayerSample("bonuses");
 }
 
+bool Game::AB_Upgrades() const
+{
+    const GameUtils::QVManager* framework = QVMANAGER.Get();
+    return framework && framework->qvConfig && framework->qvConfig->Upgrades;
+}
+
 bool Game::AB_Prevision()
 {
     return IsPlayerSample("prevision");

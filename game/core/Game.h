@@ -65,7 +65,8 @@ public:
 
     bool AB_Bonuses();
     bool AB_End() const { return false; }
-    bool AB_Upgrades() const { return false; }
+    /// Off in this game; the framework setting "Upgrades" switches the upgrade panel on.
+    bool AB_Upgrades() const;
     bool AB_Prevision();
     bool AB_CustomMapsOrder();
     bool AB_Move() const { return false; }

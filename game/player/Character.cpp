@@ -8,6 +8,7 @@
 #include "game/player/LevelChest.h"
 #include "game/player/SuperTool.h"
 #include "game/powers/Power.h"
+#include "game/progression/UpgradeManager.h"
 #include "game/services/QVManager.h"
 #include "game/services/SoundManager.h"
 
@@ -290,8 +291,8 @@ void Character::End()
 {
     freeze = true;
     SetPower(PowerType::Rhino, true);
-    // The time upgrade's extra seconds join in once the upgrades exist; until then the base countdown runs.
-    Timer::Instance()->LaunchTimer(0.0f);
+    // The time upgrade's seconds come on top of the countdown (none while the upgrades are off).
+    Timer::Instance()->LaunchTimer(UpgradeManager::ExtraTime());
     StartRoutine(CameraTransition());
 }
 

@@ -145,6 +145,7 @@ const std::vector<Row>& Rows()
         MakeRow("ABPercent", &QVConfig::ABPercent),
         MakeRow("ABForcedSample", &QVConfig::ABForcedSample),
         MakeRow("developmentBuild", &QVConfig::developmentBuild),
+        MakeRow("Upgrades", &QVConfig::Upgrades),
         MakeRow("gameQvId", &QVConfig::gameQvId),
         MakeRow("gameVersion", &QVConfig::gameVersion),
         MakeRow("URL_PROD", &QVConfig::URL_PROD),

@@ -51,6 +51,9 @@ public:
     std::string ABForcedSample;          // group forced in development builds; empty for none
     bool developmentBuild = false;       // a development build: ABForcedSample applies
 
+    // Game features that the game's fixed switches leave off, for testing and for players who want them.
+    bool Upgrades = false; // the upgrade panel on the home screen (speed and level time)
+
     // Identity on the statistics server.
     std::string gameQvId = "quorvel-runner";
     std::string gameVersion = "1.0.0";

@@ -65,9 +65,9 @@ void CheckCommitted(const std::vector<MapGen::Layout>& layouts)
         const std::string problems = MapGen::Check(layout);
         if (!problems.empty())
             Fault(std::string(layout.name) + " does not pass its proof:\n" + problems);
-        const std::string path = std::string(RUNNER_RESOURCES_DIR) + "/Maps/" + layout.name + ".json";
+        const std::string path = std::string(RUNNER_RESOURCES_DIR) + "/" + MapGen::MapPath(layout) + ".json";
         if (ReadFile(path) != MapGen::Generate(layout))
-            Fault(path.substr(path.rfind("/Maps/") + 1) + " differs from what mapgen writes for its layout");
+            Fault(MapGen::MapPath(layout) + ".json differs from what mapgen writes for its layout");
     }
 }
 
@@ -206,7 +206,7 @@ void CheckLoaded(const std::vector<MapGen::Layout>& layouts)
             continue;
         std::string error;
         const std::shared_ptr<Engine::Template> map =
-            Engine::Template::LoadChecked(std::string("Maps/") + layout.name, error);
+            Engine::Template::LoadChecked(MapGen::MapPath(layout), error);
         if (!map) {
             Fault(std::string(layout.name) + " does not load: " + error);
             continue;

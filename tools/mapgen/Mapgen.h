@@ -253,7 +253,18 @@ struct Layout {
     std::vector<HighGems> highDiamonds;
     std::vector<Pickup> pickups; // the first is the map's own power
     std::vector<Decoy> decoys;
+    /// A bonus map, chosen on the home screen instead of a level: written to Maps/BonusMaps/, no chest.
+    bool bonusMap = false;
+    /// Level bonuses the home screen must not offer before this map, by the game's names.
+    std::vector<const char*> excludedBonus;
 };
+
+/// The resource path a layout is written to: "Maps/Map3", "Maps/BonusMaps/Ram".
+std::string MapPath(const Layout& layout);
+/// Every map that introduces a power ends at a chest, this far past the finish line: from the first power
+/// level on, a chest always has a power level behind it to count its gauge from.
+constexpr float CHEST_AFTER_FINISH = 5.0f;
+bool HasChest(const Layout& layout);
 
 // ---------------------------------------------------------------------------------------------------------
 // Geometry.

@@ -25,6 +25,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <fstream>
 #include <string>
@@ -77,7 +78,9 @@ int main(int argc, char** argv)
             ++failures;
             continue;
         }
-        const std::string path = root + "/Maps/" + layout.name + ".json";
+        const std::string path = root + "/" + MapPath(layout) + ".json";
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
         std::ofstream file(path, std::ios::binary | std::ios::trunc);
         file << Generate(layout);
         if (!file) {

@@ -77,7 +77,7 @@ RunnerTest::~RunnerTest()
     Engine::Resources::SetRoot(RUNNER_RESOURCES_DIR);
 }
 
-void RunnerTest::Load()
+void RunnerTest::Load(const std::string& scenePath)
 {
     // The framework's sound library loads the shipped effects before the fixtures take the resource folder;
     // the framework outlives scene loads, so a second Load keeps it.
@@ -86,7 +86,7 @@ void RunnerTest::Load()
     }
     Engine::Resources::SetRoot(FIXTURES);
     std::string error;
-    ASSERT_TRUE(Engine::SceneLoader::LoadSceneChecked("Scenes/Run", error)) << error;
+    ASSERT_TRUE(Engine::SceneLoader::LoadSceneChecked(scenePath, error)) << error;
     Audio().Clear();
     scene.Step(FRAME);
     ASSERT_TRUE(QVBehaviour::PLAYER && QVBehaviour::CAM && QVBehaviour::GAME);

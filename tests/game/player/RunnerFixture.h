@@ -86,7 +86,7 @@ protected:
 
     /// Loads the scene and runs its first frame: every start step, the game's last (None to Home, which
     /// builds the first character).
-    void Load();
+    void Load(const std::string& scenePath = "Scenes/Run");
     void Play() { TheGame().SetState(Quorvel::Game::States::Playing); }
 
     /// One finger drag of `dx` pixels to the right, reported in one frame, then released in the next.
