@@ -26,7 +26,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -78,9 +77,8 @@ RectTransform& Panel(Transform& canvas, Vector2 anchor, Vector2 position, Vector
     return *rect;
 }
 
-/// A runner's view down a long track: floor, stripes, obstacles, diamonds, trees and rocks, 2,000 objects to
-/// 400 units (a longer track for more objects, so that the view sees the same whatever the count).
-MapView BuildMapView(int objectCount)
+/// A runner's view down a track of `length` units: floor, stripes, obstacles, diamonds, trees and rocks.
+MapView BuildMapView(int objectCount, float length = 400.0f)
 {
     Application::Instance().ResetEngine();
     Screen::SetSize(WIDTH, HEIGHT);
@@ -140,7 +138,7 @@ MapView BuildMapView(int objectCount)
     particles->blendMode = ParticleBlendMode::Additive;
     sparks->SetActive(true);
 
-    const float LENGTH = 400.0f * std::max(1.0f, static_cast<float>(objectCount) / 2000.0f);
+    const float LENGTH = length;
     for (float z = -12.0f; z < LENGTH; z += 12.0f) {
         Piece(view, MeshShape::Box, {0, -0.5f, z + 6}, {6, 1, 12}, track);
         Piece(view, MeshShape::Box, {-9, -0.6f, z + 6}, {12, 1, 12}, (static_cast<int>(z) / 12) % 2 ? floorA : floorB);
@@ -262,20 +260,22 @@ void BM_MapViewCpuOnly(benchmark::State& state)
 }
 BENCHMARK(BM_MapViewCpuOnly)->Unit(benchmark::kMillisecond);
 
-/// The render stage alone, with the same view (the first 200 units of the track) in scenes of 1,000, 10,000
-/// and 100,000 objects: what is out of view should cost (nearly) nothing.
+/// The render stage alone, with the same view in scenes of 1,000, 10,000 and 100,000 objects: the track grows
+/// with the count (1,000 objects to 400 units), the camera runs over its first 100 units and sees 250 ahead,
+/// so what is in view is the same and what is not should cost (nearly) nothing.
 void BM_ViewScaling(benchmark::State& state)
 {
     NullDevice device;
     RenderSystem& render = RenderSystem::Instance();
     render.SetDevice(&device);
-    MapView view = BuildMapView(static_cast<int>(state.range(0)));
+    const auto count = static_cast<int>(state.range(0));
+    MapView view = BuildMapView(count, 400.0f * static_cast<float>(count) / 1000.0f);
     Application& app = Application::Instance();
     for (int i = 0; i < 12; ++i) // still things filed away
         app.Frame(1.0 / 60.0);
     float z = 0.0f;
     for (auto _ : state) {
-        z = z > 200.0f ? 0.0f : z + 0.15f;
+        z = z > 100.0f ? 0.0f : z + 0.15f;
         view.runner->SetPosition({0, 1, z});
         view.rig->SetPosition({0, 0, z});
         render.RenderFrame();
