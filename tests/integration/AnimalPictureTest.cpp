@@ -4,7 +4,7 @@
 // to the test program (animal-<Kind>-game.png, -side.png, -front.png, pickups.png and snake-under-bar-*.png) for a
 // person to look at.
 // Skipped where no GL window opens.
-#include "support/PictureTest.h"
+#include "MainScenePictureTest.h"
 #include "game/services/FrameworkFixture.h"
 
 #include "game/core/Game.h"
@@ -42,31 +42,8 @@ namespace {
 using namespace Quorvel;
 using Engine::Vector3;
 
-constexpr int WIDTH = 540;
-constexpr int HEIGHT = 960;
-
-class AnimalPictureTest : public PictureTest<WIDTH, HEIGHT, ServicesTesting::ServicesTest> {
+class AnimalPictureTest : public MainScenePictureTest {
 protected:
-    void SetUp() override
-    {
-        PictureTest::SetUp();
-        if (IsSkipped())
-            return;
-        // The world only: the menus would cover the animals.
-        Engine::RenderSystem::Instance().drawInterface = false;
-        std::string error;
-        ASSERT_TRUE(Engine::SceneLoader::LoadSceneChecked("Scenes/Main", error)) << error;
-        scene.StepFrames(3);
-        ASSERT_TRUE(QVBehaviour::GAME && QVBehaviour::PLAYER && QVBehaviour::CAM);
-    }
-    void TearDown() override
-    {
-        Engine::Time::SetTimeScale(1.0f);
-        PictureTest::TearDown();
-    }
-
-    Character& Runner() { return *QVBehaviour::PLAYER->GetCurrentCharacter(); }
-    Engine::Camera& Camera() { return *QVBehaviour::CAM->qvCamera; }
 
     /// Stops the world (a still: the rhino runs nowhere), takes the camera off the runner and puts it at `eye`,
     /// looking at `target`.

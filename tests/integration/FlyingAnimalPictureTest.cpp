@@ -3,7 +3,7 @@
 // close up from the side and the front; the bats' swarm and the dragon's fire are looked for on screen, and the
 // flyers' pickups stand in a row. The pictures are kept next to the test program (flyer-<Kind>-game.png, -side.png,
 // -front.png and flyer-pickups.png) for a person to look at. Skipped where no GL window opens.
-#include "support/PictureTest.h"
+#include "MainScenePictureTest.h"
 #include "game/services/FrameworkFixture.h"
 
 #include "game/core/Game.h"
@@ -40,30 +40,8 @@ namespace {
 using namespace Quorvel;
 using Engine::Vector3;
 
-constexpr int WIDTH = 540;
-constexpr int HEIGHT = 960;
-
-class FlyingAnimalPictureTest : public PictureTest<WIDTH, HEIGHT, ServicesTesting::ServicesTest> {
+class FlyingAnimalPictureTest : public MainScenePictureTest {
 protected:
-    void SetUp() override
-    {
-        PictureTest::SetUp();
-        if (IsSkipped())
-            return;
-        Engine::RenderSystem::Instance().drawInterface = false;
-        std::string error;
-        ASSERT_TRUE(Engine::SceneLoader::LoadSceneChecked("Scenes/Main", error)) << error;
-        scene.StepFrames(3);
-        ASSERT_TRUE(QVBehaviour::GAME && QVBehaviour::PLAYER && QVBehaviour::CAM);
-    }
-    void TearDown() override
-    {
-        Engine::Time::SetTimeScale(1.0f);
-        PictureTest::TearDown();
-    }
-
-    Character& Runner() { return *QVBehaviour::PLAYER->GetCurrentCharacter(); }
-    Engine::Camera& Camera() { return *QVBehaviour::CAM->qvCamera; }
 
     /// A fresh level, playing, with the runner turned into `kind`; the power component it uses.
     Power& Take(PowerType kind)

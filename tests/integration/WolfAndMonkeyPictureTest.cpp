@@ -3,7 +3,7 @@
 // placed in its way, the gold wolf runs down a flock, the monkey swings along a row of ropes. Each animal is also
 // drawn close up from the side. The pictures are kept next to the test program (wolf-*.png, sheep-*.png,
 // monkey-*.png) for a person to look at. Skipped where no GL window opens.
-#include "support/PictureTest.h"
+#include "MainScenePictureTest.h"
 #include "game/services/FrameworkFixture.h"
 
 #include "game/core/Game.h"
@@ -42,32 +42,16 @@ namespace {
 using namespace Quorvel;
 using Engine::Vector3;
 
-constexpr int WIDTH = 540;
-constexpr int HEIGHT = 960;
-
-class WolfAndMonkeyPictureTest : public PictureTest<WIDTH, HEIGHT, ServicesTesting::ServicesTest> {
+class WolfAndMonkeyPictureTest : public MainScenePictureTest {
 protected:
     void SetUp() override
     {
-        PictureTest::SetUp();
-        if (IsSkipped())
+        MainScenePictureTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        Engine::RenderSystem::Instance().drawInterface = false;
-        std::string error;
-        ASSERT_TRUE(Engine::SceneLoader::LoadSceneChecked("Scenes/Main", error)) << error;
-        scene.StepFrames(3);
-        ASSERT_TRUE(QVBehaviour::GAME && QVBehaviour::PLAYER && QVBehaviour::CAM);
         QVBehaviour::GAME->SetState(Game::States::Playing);
         scene.StepFrames(2);
     }
-    void TearDown() override
-    {
-        Engine::Time::SetTimeScale(1.0f);
-        PictureTest::TearDown();
-    }
-
-    Character& Runner() { return *QVBehaviour::PLAYER->GetCurrentCharacter(); }
-    Engine::Camera& Camera() { return *QVBehaviour::CAM->qvCamera; }
     float Z() { return Runner().GetTransform().Position().z; }
     float Height() { return Runner().GetTransform().Position().y; }
 
