@@ -1,4 +1,5 @@
 #include "game/services/FrameworkFixture.h"
+#include "support/ClosedLoopbackPort.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/LoopbackWait.h"
 
@@ -94,11 +95,11 @@ private:
     LoopbackHttpServer _http; // last: its thread stops before the state it uses goes
 };
 
-/// An address where nothing listens: a server's port right after the server has gone.
+/// An address where nothing listens, held for the whole run.
 std::string ClosedBaseUrl()
 {
-    LoopbackHttpServer gone;
-    return gone.Url("/v");
+    static const ClosedLoopbackPort closed;
+    return closed.Url("/v");
 }
 
 std::vector<std::string> MemberNames(const Json& object)

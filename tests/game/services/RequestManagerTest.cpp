@@ -1,4 +1,5 @@
 #include "game/services/FrameworkFixture.h"
+#include "support/ClosedLoopbackPort.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/LoopbackWait.h"
 
@@ -141,11 +142,8 @@ TEST_F(RequestManagerTest, PostAndGetReachTheServerAndTheCallbackGetsTheAnswer)
 TEST_F(RequestManagerTest, FailuresReachTheCallbackAsNoneAndAreLogged)
 {
     LoopbackHttpServer server;
-    std::string closed;
-    {
-        LoopbackHttpServer gone;
-        closed = gone.Url("/v6/x");
-    }
+    const ClosedLoopbackPort refusing;
+    const std::string closed = refusing.Url("/v6/x");
     struct Case {
         const char* name;
         LoopbackHttpServer::Reply reply;
