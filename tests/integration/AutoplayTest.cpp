@@ -418,6 +418,10 @@ const PowerStage POWER_STAGES[] = {
      {{"Prefabs/Obstacles/Wall", -0.6f, 34.0f}, {"Prefabs/Obstacles/Wall", 0.6f, 34.6f}}},
     {"GoldBatsThroughRocksAndChasm", {{"Prefabs/Pickups/PowerBatsGold", 0.8f, 20.0f}}, "BatsGold", 40.0f, 52.0f,
      {{"Prefabs/Obstacles/Wall", -0.6f, 34.0f}, {"Prefabs/Obstacles/Wall", 0.6f, 34.6f}}},
+    {"SharkAndGap", {{"Prefabs/Pickups/PowerShark", 0.6f, 20.0f}}, "Shark", 35.0f, 60.0f, {}},
+    {"SquidAndGap", {{"Prefabs/Pickups/PowerSquid", -0.6f, 20.0f}}, "Squid", 35.0f, 60.0f, {}},
+    {"PenguinAndIce", {{"Prefabs/Pickups/PowerPenguin", 0.0f, 20.0f}}, "Penguin", 0, 0,
+     {{"Prefabs/Breakables/Ice", 0.0f, 32.0f}, {"Prefabs/Breakables/Ice", 0.0f, 44.5f}}},
 };
 
 class PowerStageTest : public AutoplayTest, public ::testing::WithParamInterface<std::tuple<PowerStage, bool>> {};

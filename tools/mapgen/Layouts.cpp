@@ -626,12 +626,85 @@ Layout Snake()
     return l;
 }
 
+// The warm-up of the water and ice maps: one thing at a time, then the first pickup in the middle at z 54.
+void WarmUp(Layout& l)
+{
+    l.obstacles = {
+        {"Block", 0.0f, 14.0f}, {"Cone", -1.1f, 24.0f}, {"Cone", 1.1f, 24.0f}, {"Barrier", -0.9f, 34.0f},
+        {"Crate", 1.1f, 44.0f},
+    };
+    l.diamonds = {
+        Line(0.0f, 5.0f, 9.0f, 3), Arc(0.0f, 10.5f, 0.0f, 17.5f, 5, 1.05f), Line(0.0f, 20.0f, 28.0f, 5),
+        Slant(0.3f, 30.0f, 0.9f, 33.0f, 3), Line(0.9f, 35.0f, 38.0f, 2), Slant(0.6f, 40.0f, -0.9f, 44.0f, 4),
+        Slant(-0.6f, 46.0f, 0.0f, 50.0f, 3),
+    };
+}
+
+// Map14: the shark dives into a long stretch of water where the track gives way, swims across with its fin
+// cutting the surface and leaps out onto the track beyond; later the gold shark, faster and longer, over a
+// longer one.
+Layout Shark()
+{
+    Layout l{"Map14", 228.0f, 137u};
+    WarmUp(l);
+    l.water = {{63.0f, 105.0f}, {144.0f, 189.0f}};
+    l.obstacles.insert(l.obstacles.end(), {
+        {"Barrier", 0.9f, 126.0f}, {"Block", -1.1f, 134.0f}, {"Pillar", 1.1f, 216.0f}, {"Cone", -1.1f, 222.0f},
+    });
+    l.pickups = {{PowerKind::Shark, 0.0f, 54.0f}, {PowerKind::SharkGold, 0.0f, 139.0f}};
+    l.diamonds.insert(l.diamonds.end(), {
+        Line(0.0f, 120.0f, 124.0f, 3), Slant(-0.3f, 126.0f, -1.0f, 130.0f, 3), Slant(-0.6f, 132.0f, 0.0f, 136.0f, 3),
+        Line(0.0f, 203.0f, 212.0f, 5), Slant(-0.3f, 214.0f, -0.9f, 218.0f, 3), Slant(-0.6f, 220.0f, 0.9f, 225.0f, 3),
+    });
+    return l;
+}
+
+// Map15: the squid dives into the water, swims across big and quick and jumps out a second before its end,
+// twice.
+Layout Squid()
+{
+    Layout l{"Map15", 216.0f, 149u};
+    WarmUp(l);
+    l.water = {{63.0f, 102.0f}, {144.0f, 183.0f}};
+    l.obstacles.insert(l.obstacles.end(), {
+        {"Block", 0.0f, 118.0f}, {"Barrier", -0.9f, 126.0f}, {"Crate", 1.1f, 200.0f}, {"Block", -1.1f, 208.0f},
+    });
+    l.pickups = {{PowerKind::Squid, 0.0f, 54.0f}, {PowerKind::Squid, 0.0f, 135.0f}};
+    l.diamonds.insert(l.diamonds.end(), {
+        Line(0.9f, 113.0f, 120.0f, 4), Slant(0.6f, 122.0f, 0.9f, 126.0f, 3), Slant(0.6f, 128.0f, 0.0f, 132.0f, 3),
+        Line(0.0f, 192.0f, 197.0f, 3), Slant(-0.3f, 199.0f, -1.0f, 203.0f, 3), Slant(-0.6f, 205.0f, 0.9f, 212.0f, 4),
+    });
+    return l;
+}
+
+// Map16: long ice across the whole track: a plain runner breaks it and falls through, the penguin is too
+// light to crack it. A lane of ice to steer round first, then two crossings.
+Layout Penguin()
+{
+    Layout l{"Map16", 204.0f, 151u};
+    WarmUp(l);
+    l.ice = {FullIce(63.0f), FullIce(75.5f), {-0.8f, 103.0f, true}, FullIce(144.0f), FullIce(156.5f)};
+    l.obstacles.insert(l.obstacles.end(), {
+        {"Block", 0.9f, 96.0f}, {"Barrier", 0.9f, 116.0f}, {"Cone", -1.1f, 126.0f}, {"Pillar", 1.1f, 178.0f},
+        {"Block", -1.1f, 190.0f},
+    });
+    l.pickups = {{PowerKind::Penguin, 0.0f, 54.0f}, {PowerKind::Penguin, 0.0f, 135.0f}};
+    l.diamonds.insert(l.diamonds.end(), {
+        Line(0.0f, 89.0f, 93.0f, 3), Line(-0.9f, 96.0f, 101.0f, 3), Line(0.9f, 104.0f, 110.0f, 4),
+        Slant(0.5f, 113.0f, -0.6f, 118.0f, 3), Line(0.0f, 122.0f, 132.0f, 5),
+        Line(0.0f, 170.0f, 174.0f, 3), Slant(-0.3f, 176.0f, -0.9f, 180.0f, 3), Slant(-0.6f, 183.0f, 0.9f, 196.0f, 6),
+    });
+    return l;
+}
+
+
 } // namespace
 
 std::vector<Layout> Layouts()
 {
     return {FirstSteps(), Crossings(), Gauntlet(), MovingParts(), Timing(), Everything(),
-            Bull(),       Rhino(),     Bear(),     Ram(),  Eagle(),  Beetle(),  Dragon(),  Bats(),  Snake()};
+            Bull(),       Rhino(),     Bear(),     Ram(),     Eagle(),   Beetle(), Dragon(), Bats(),
+            Shark(),      Squid(),     Penguin(),  Snake()};
 }
 
 } // namespace MapGen

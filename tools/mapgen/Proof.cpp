@@ -202,6 +202,7 @@ struct TickState {
     float since;      // seconds since the contact at the tick's start
     bool ghost = true; // touches nothing through the whole tick
     bool steer = true; // may steer through the whole tick (not held by a leap)
+    bool light = true; // ice holds it through the whole tick
 };
 
 TickState StateAt(const Variant& v, int tick)
@@ -226,8 +227,9 @@ TickState StateAt(const Variant& v, int tick)
         s.invincible = s.invincible && f.invincible;
         s.ghost = s.ghost && f.ghost;
         s.steer = s.steer && f.steer;
-        // The character only looks for ground this low, and never while it flies.
-        if (f.y <= 0.5f && !f.flying) {
+        s.light = s.light && f.light;
+        // The character only looks for ground this low, never while it flies, and a swimmer not at all.
+        if (f.y <= 0.5f && !f.flying && !f.swimming) {
             const float z = v.Z(std::clamp(u + v.delta, t0 - FRAME, t1 + FRAME));
             s.ground = true;
             s.groundLo = std::min(s.groundLo, z);
@@ -346,13 +348,13 @@ Stretch BuildStretch(const Layout& layout, size_t index, uint32_t disabled)
                     open |= 1u << lane;
                     continue;
                 }
-                // Standing things (ice included: it breaks under anyone) unless invincible; broken walls
-                // are gone.
+                // Standing things (ice included: it breaks under anyone heavy) unless invincible; broken walls
+                // are gone; a light runner crosses ice.
                 for (size_t i = 0; clear && i < layout.obstacles.size(); ++i)
                     clear = st.invincible || !Overlap(body, ObstacleBox(layout.obstacles[i]));
                 for (size_t i = 0; clear && i < layout.walls.size(); ++i)
                     clear = st.invincible || broken[i] || !Overlap(body, WallBox(layout.walls[i]));
-                for (size_t i = 0; clear && i < layout.ice.size(); ++i)
+                for (size_t i = 0; clear && !st.light && i < layout.ice.size(); ++i)
                     clear = !Overlap(body, IceBox(layout.ice[i]));
                 // Another pickup: taken half a second or more after this one it would change the power,
                 // which the search does not follow, so then the way keeps out of its reach.
@@ -740,9 +742,13 @@ std::string Check(const Layout& layout, std::string* notes)
         if (w.full && w.x != 0.0f)
             problems << "the full wall at z " << Show(w.z) << " does not stand in the middle\n";
     }
-    for (const IceLane& ice : layout.ice)
-        placement("the ice from z " + Show(ice.z0), ice.x - IceHalfWidth(ice), ice.x + IceHalfWidth(ice), ice.z0,
-                  ice.z0 + IceLength(ice));
+    for (const IceLane& ice : layout.ice) {
+        // A full sheet reaches past both edges of the track on purpose.
+        const float half = ice.full ? TRACK_HALF_WIDTH : IceHalfWidth(ice);
+        placement("the ice from z " + Show(ice.z0), ice.x - half, ice.x + half, ice.z0, ice.z0 + IceLength(ice));
+        if (ice.full && ice.x != 0.0f)
+            problems << "the full ice at z " << Show(ice.z0) << " does not lie in the middle\n";
+    }
     for (const Hole& h : layout.holes) {
         const float step = (h.z0 - TRACK_START) / TILE;
         const float stepEnd = (h.z1 - TRACK_START) / TILE;
@@ -760,6 +766,21 @@ std::string Check(const Layout& layout, std::string* notes)
         });
         if (h.x0 <= -STEER_LIMIT && h.x1 >= STEER_LIMIT && !crosserBefore)
             problems << "the hole at z " << h.z0 << " leaves no way across\n";
+    }
+    for (const Water& w : layout.water) {
+        const float a = (w.z0 - TRACK_START) / TILE;
+        const float b = (w.z1 - TRACK_START) / TILE;
+        if (std::fabs(a - std::round(a)) > 1e-3f || std::fabs(b - std::round(b)) > 1e-3f)
+            problems << "the water from z " << w.z0 << " to " << w.z1 << " does not start and end on piece borders\n";
+        if (w.z0 < MIN_SECONDS_AHEAD * Game().runnerSpeed)
+            problems << "the water at z " << w.z0 << " is less than " << MIN_SECONDS_AHEAD << " s from the start\n";
+        if (w.z1 <= w.z0)
+            problems << "the water at z " << w.z0 << " has no length\n";
+        for (const Hole& h : layout.holes)
+            if (h.z1 > w.z0 - TILE && h.z0 < w.z1 + TILE)
+                problems << "the hole at z " << h.z0 << " runs into the water at z " << w.z0 << "\n";
+        if (w.z1 > layout.finishZ - TILE)
+            problems << "the water at z " << w.z0 << " reaches the finish\n";
     }
     // Pickups and decoys: where a runner can reach them, on ground, apart.
     for (size_t i = 0; i < layout.pickups.size(); ++i) {
