@@ -118,6 +118,8 @@ struct GlDevice::Impl {
     bool stateKnown = false;
     bool frameOpen = false;
     bool reportedError = false;
+    int errorCheckInterval = 1;
+    int framesSinceErrorCheck = 0;
 
     void DestroyTarget(Target& t)
     {
@@ -610,7 +612,15 @@ void GlDevice::EndFrame()
     glBlitFramebuffer(0, 0, d.width, d.height, 0, 0, d.width, d.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     d.frameOpen = false;
+    if (++d.framesSinceErrorCheck < d.errorCheckInterval)
+        return;
+    d.framesSinceErrorCheck = 0;
     d.CheckErrors("the frame");
+}
+
+void GlDevice::SetErrorCheckInterval(int frames)
+{
+    _impl->errorCheckInterval = std::max(1, frames);
 }
 
 bool GlDevice::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height)
