@@ -131,3 +131,23 @@ function runnerFetchPackage(name, attempt) {
     LATE_PACKAGES.forEach(function (name) { runnerFetchPackage(name, 0); });
   };
 })();
+
+// Browsers let a page's sound start only from a gesture that counts as the player's: on a phone that is a finger
+// lifting, not the touch starting (which is all the sound library itself waits for, once). Every such gesture
+// resumes the sound output until it runs.
+function runnerAudioContext() {
+  return typeof AL !== 'undefined' && AL.currentCtx ? AL.currentCtx.audioCtx : null;
+}
+Module['runnerAudioState'] = function () {
+  var context = runnerAudioContext();
+  return context ? context.state : 'none';
+};
+if (typeof document !== 'undefined') {
+  ['touchend', 'pointerup', 'mousedown', 'keydown', 'click'].forEach(function (type) {
+    document.addEventListener(type, function () {
+      var context = runnerAudioContext();
+      if (context && context.state === 'suspended')
+        context.resume().catch(function () {});
+    }, { capture: true, passive: true });
+  });
+}

@@ -101,6 +101,7 @@ test('the first frame comes before the sounds, which play once they have arrived
     // The effects play as well: the tap's click, and the level's loop replaces the home one.
     await page.touchscreen.tap(TEST_PHONE.width / 2, TEST_PHONE.height * 0.77);
     await s.waitForState(page, (st) => st.state >= PLAYING && st.music === 'Level', 10000, 'the level and its loop');
+    assert.equal(await page.evaluate(() => Module.runnerAudioState()), 'running', 'the tap let the sound out');
     assert.deepEqual(errorsOf(lines), []);
   });
 });
