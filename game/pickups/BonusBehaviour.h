@@ -1,0 +1,47 @@
+#pragma once
+
+#include "game/core/Game.h"
+#include "game/core/QVBehaviour.h"
+#include "game/pickups/BonusManager.h"
+
+#include "engine/assets/Template.h"
+#include "engine/assets/TypeDescriptionFwd.h"
+#include "engine/scene/Ref.h"
+
+namespace Quorvel {
+
+class BonusCreator;
+
+/// Launches the chosen level bonus each time an attempt starts, repeats a bonus that lasts several attempts
+/// (the choice panel offers nothing meanwhile), and swaps in the bonus map as soon as a map bonus is chosen.
+class BonusBehaviour final : public QVBehaviour {
+    QV_COMPONENT(BonusBehaviour, QVBehaviour)
+public:
+    Engine::Ref<BonusCreator> _bonusCreator;
+    Engine::TemplateRef ramMap;
+    Engine::TemplateRef dragonMap;
+    Engine::TemplateRef wolfMap;
+    bool usingBonus = false;
+
+    /// Whether choosing `bonus` gives the player something: the catalogue has its object and, for a map bonus,
+    /// its map is set. The choice panel offers nothing else, so a watched video is never wasted.
+    bool CanLaunch(BonusManager::Bonus bonus) const;
+
+    int BonusLevelCount() const { return _bonusLevelCount; }
+    BonusManager::Bonus CurrentBonus() const { return _currentBonus; }
+
+    static void Describe(Engine::TypeDescription<BonusBehaviour>& d);
+
+protected:
+    void OnStart() override;
+
+private:
+    const Engine::TemplateRef* MapOf(BonusManager::Bonus bonus) const;
+    void CheckMapBonus(BonusManager::Bonus bonus);
+    void Launch(Game::States state);
+
+    int _bonusLevelCount = 0;
+    BonusManager::Bonus _currentBonus = BonusManager::Bonus::None;
+};
+
+} // namespace Quorvel
