@@ -26,21 +26,29 @@ void BonusBehaviour::OnStart()
         GAME->bonusManager->OnSetBonus.Subscribe(this, [this](BonusManager::Bonus bonus) { CheckMapBonus(bonus); });
 }
 
-const Engine::TemplateRef* BonusBehaviour::MapOf(BonusManager::Bonus bonus) const
+const Engine::TemplateRef* BonusBehaviour::MapOf(BonusManager::Bonus bonus)
 {
+    const std::string* path = nullptr;
     switch (bonus) {
     case BonusManager::Bonus::Dragon:
-        return &dragonMap;
+        path = &dragonMap;
+        break;
     case BonusManager::Bonus::Ram:
-        return &ramMap;
+        path = &ramMap;
+        break;
     case BonusManager::Bonus::Wolf:
-        return &wolfMap;
+        path = &wolfMap;
+        break;
     default:
         return nullptr;
     }
+    auto it = _maps.find(bonus);
+    if (it == _maps.end())
+        it = _maps.emplace(bonus, path->empty() ? Engine::TemplateRef() : Engine::TemplateRef::Load(*path)).first;
+    return &it->second;
 }
 
-bool BonusBehaviour::CanLaunch(BonusManager::Bonus bonus) const
+bool BonusBehaviour::CanLaunch(BonusManager::Bonus bonus)
 {
     if (!_bonusCreator || !_bonusCreator->HasBonus(bonus))
         return false;

@@ -20,11 +20,25 @@ void PowerBoostBonus::Use()
     Engine::Transform& player = PLAYER->GetTransform();
     if (player.ChildCount() > 0)
         Engine::Tweens::Scale(*player.GetChild(0), Engine::Vector3(BOOST_SCALE), GROW_TIME);
-    if (Character* character = PLAYER->GetCurrentCharacter()) {
+    _used = true;
+    KeepFlags();
+    GAME->onStateChange.Subscribe(this, [](Game::States state) { ResetScale(state); });
+}
+
+void PowerBoostBonus::OnUpdate(float)
+{
+    // A charging animal taken meanwhile hands its flags back when it ends, which would end the boost with it:
+    // the boost holds them for the rest of the attempt.
+    if (_used)
+        KeepFlags();
+}
+
+void PowerBoostBonus::KeepFlags()
+{
+    if (Character* character = PLAYER ? PLAYER->GetCurrentCharacter() : nullptr) {
         character->invincible = true;
         character->breaker = true;
     }
-    GAME->onStateChange.Subscribe(this, [](Game::States state) { ResetScale(state); });
 }
 
 void PowerBoostBonus::ResetScale(Game::States state)

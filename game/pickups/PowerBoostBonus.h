@@ -18,8 +18,14 @@ public:
 
     static void Describe(Engine::TypeDescription<PowerBoostBonus>& d);
 
+protected:
+    void OnUpdate(float dt) override;
+
 private:
     static void ResetScale(Game::States state);
+    static void KeepFlags();
+
+    bool _used = false;
 };
 
 } // namespace Quorvel

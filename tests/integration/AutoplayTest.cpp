@@ -307,6 +307,9 @@ TEST_F(AutoplayTest, OnEveryMapWithAPowerTheBotLosesWithoutItAndWinsWithIt)
     int powered = 0;
     for (const std::string& path : Engine::Resources::List<Engine::Template>("Maps")) {
         const std::string name = path.substr(path.rfind('/') + 1);
+        // The level maps only: the bonus maps' folder is listed too.
+        if (name.rfind("Map", 0) != 0)
+            continue;
         const int i = std::stoi(name.substr(3));
         const Engine::TemplateRef map = Engine::TemplateRef::Load(Quorvel::ResourcesManager::MAPS_PATH + std::to_string(i));
         ASSERT_TRUE(map) << name;
@@ -513,6 +516,26 @@ TEST_F(AutoplayTest, TheBotWatchesAVideoForABonusOnEvenLevelsAndDeclinesOnOddOne
         }
     }
     EXPECT_TRUE(watched && declined);
+    Quorvel::GameUtils::QVConfig::SetStartupOverrides({}, error);
+    Engine::Resources::UnloadAll();
+}
+
+
+// With the upgrade panel switched on, the bot spends its diamonds on upgrades at home before it plays.
+TEST_F(AutoplayTest, WithUpgradesOnTheBotBuysWhatItsDiamondsPayFor)
+{
+    std::string error;
+    ASSERT_TRUE(Quorvel::GameUtils::QVConfig::SetStartupOverrides({"Upgrades=true", "AndroidInterstitial="}, error))
+        << error;
+    Engine::Resources::UnloadAll();
+    Store().SetInt(std::string(Quorvel::DataManager::COINS) + "1", 20);
+    AutoPlayer& bot = Start(2, true);
+    PlayAttempts(bot, 1);
+    EXPECT_EQ(Store().GetInt(std::string(Quorvel::DataManager::SPEED_LEVEL) + "1", 1) +
+                  Store().GetInt(std::string(Quorvel::DataManager::TIME_LEVEL) + "1", 1),
+              4)
+        << "two purchases from level 1 each: 5 and 15 for one card, or 5 for each";
+    EXPECT_LT(bot.Attempts().front().totalDiamonds - bot.Attempts().front().diamonds, 5);
     Quorvel::GameUtils::QVConfig::SetStartupOverrides({}, error);
     Engine::Resources::UnloadAll();
 }

@@ -41,6 +41,7 @@ TEST(BonusDrawTest, ADrawPicksTheFirstOfferWhoseRunningSumReachesIt)
     for (const auto& [r, index] : table)
         EXPECT_EQ(Bonuses::SelectIndex(even, r), index) << "r = " << r;
     EXPECT_EQ(Bonuses::SelectIndex({5, 0, 5}, 6), 2) << "an offer without weight is passed over";
+    EXPECT_EQ(Bonuses::SelectIndex({0, 10}, 0), 1) << "also by r = 0, which every running sum reaches";
     EXPECT_EQ(Bonuses::SelectIndex({}, 3), 0);
 }
 
@@ -103,7 +104,7 @@ protected:
             creator->_bonuses.push_back({kind, Engine::TemplateRef::Load(path), count});
         launcher = holder->AddComponent<Quorvel::BonusBehaviour>();
         launcher->_bonusCreator = creator;
-        launcher->ramMap = Engine::TemplateRef::Load("Maps/Map9");
+        launcher->ramMap = "Maps/Map9";
         diamond = Engine::TemplateRef::Load("Prefabs/Pickups/Diamond");
         // Back to the fixtures, where the fixture runner (and so every clone of it) comes from.
         Engine::Resources::SetRoot(FIXTURES);
@@ -288,6 +289,13 @@ TEST_F(LevelBonusTest, ThePowerBoostGrowsTheRunnerMakesItABreakerAndEndsAtHome)
     EXPECT_TRUE(Runner().breaker);
     scene.StepSeconds(0.55, FRAME);
     EXPECT_NEAR(Pivot().LocalScale().x, Quorvel::PowerBoostBonus::BOOST_SCALE, 1e-3f);
+    // A charging animal taken and over hands back its flags; the boost keeps them all the same.
+    Runner().SetPower(Quorvel::PowerType::Taurus, true);
+    ASSERT_NE(Runner().CurrentPower(), nullptr);
+    Runner().CurrentPower()->Clear();
+    scene.Step(FRAME);
+    EXPECT_TRUE(Runner().invincible);
+    EXPECT_TRUE(Runner().breaker);
     Home();
     EXPECT_FLOAT_EQ(Pivot().LocalScale().x, 1.0f);
 }
