@@ -85,6 +85,26 @@ std::vector<Engine::TemplateRef> ResourcesManager::LoadCharacters() const
     return out;
 }
 
+void ResourcesManager::OnStart()
+{
+    // Loading a map reads and checks a whole file: done during the attempt, the change of level is lighter.
+    // (A catalogue without a game, as some tests make, has no attempts.)
+    if (!GAME)
+        return;
+    GAME->onStateChange.Subscribe(this, [this](Game::States state) {
+        if (state == Game::States::Playing)
+            InvokeCallback(PRELOAD_DELAY, [this] { PreloadNextMap(); }, false);
+    });
+}
+
+void ResourcesManager::PreloadNextMap()
+{
+    // The level after a win is the saved one plus one: GetMap's i is then the saved level itself.
+    const int i = DATAMANAGER->GetLevel();
+    if (_numberMaps > 0 && i <= _numberMaps)
+        SlotAt(i % _numberMaps);
+}
+
 Engine::TemplateRef ResourcesManager::SlotAt(int index)
 {
     std::vector<Engine::TemplateRef>& slots = MapSlots();

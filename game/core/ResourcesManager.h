@@ -71,6 +71,11 @@ public:
 
     /// The map template for the current attempt; none when its resource is missing.
     Engine::TemplateRef GetMap();
+    /// Loads, ahead of the win, the map the level after the saved one will place, so that the home screen
+    /// after the win only has to build it. Past the authored maps that one is drawn at its reset: nothing to do.
+    void PreloadNextMap();
+    /// How long into an attempt the next map is loaded (game seconds): a frame of its own, after the start.
+    static constexpr float PRELOAD_DELAY = 1.0f;
     /// The authored map that the level `next` levels after the saved one uses; none past the last map.
     Engine::TemplateRef GetNextMap(int next);
     /// The authored map of the level `next` levels before the saved one; the first map is never returned.
@@ -89,6 +94,7 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnStart() override;
 
 private:
     std::vector<Engine::TemplateRef>& MapSlots() { return _useCustomOrder ? _customMapsOrder : _maps; }
