@@ -6,9 +6,12 @@
 #include "engine/assets/TypeDescriptionFwd.h"
 #include "engine/base/AnimationCurve.h"
 #include "engine/base/Color.h"
+#include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/base/Math.h"
+#include "engine/base/TypeInfo.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/Transform.h"
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -108,6 +111,26 @@ inline bool SplitComponentIndex(std::string& path, size_t& index)
     index = static_cast<size_t>(std::stoul(digits));
     path.resize(open);
     return true;
+}
+
+/// Whether a component reference to a T can take one component of an object, known by its registered type
+/// (null: the object's transform), as dynamic_cast<T*> would answer for the built component.
+template <class T>
+bool ComponentFits(const TypeInfo* type)
+{
+    if (!type)
+        return std::is_base_of_v<T, Transform>;
+    if constexpr (std::is_same_v<T, Behaviour>) {
+        return type->behaviour;
+    } else if constexpr (std::is_base_of_v<T, Behaviour>) {
+        return true; // Component or Object: any component
+    } else if constexpr (requires { T::TYPE_NAME; }) {
+        // A class that only inherits its base's name is not what that name registers.
+        const TypeInfo* wanted = TypeRegistry::Find(T::TYPE_NAME);
+        return wanted && wanted->cppType && *wanted->cppType == typeid(T) && type->IsA(*wanted);
+    } else {
+        return false; // not a type that content can add
+    }
 }
 } // namespace detail
 
@@ -244,15 +267,19 @@ struct FieldCodec<Ref<T>> {
                 reader.Error("expected a component index as \"path[n]\" in \"" + path + "\"");
                 return false;
             }
-            reader.DeferObjectReference(path, [&out, index](GameObject& object) {
-                size_t seen = 0;
-                for (const auto& component : object.Components())
-                    if (auto* typed = dynamic_cast<T*>(component.get()); typed && typed->IsAlive() && seen++ == index) {
-                        out = typed;
-                        return true;
-                    }
-                return false;
-            });
+            reader.DeferObjectReference(
+                path,
+                [&out, index](GameObject& object) {
+                    size_t seen = 0;
+                    for (const auto& component : object.Components())
+                        if (auto* typed = dynamic_cast<T*>(component.get());
+                            typed && typed->IsAlive() && seen++ == index) {
+                            out = typed;
+                            return true;
+                        }
+                    return false;
+                },
+                &detail::ComponentFits<T>, index);
         }
         return true;
     }

@@ -25,9 +25,10 @@ void FieldReader::ErrorAt(const std::string& location, const std::string& messag
     _error = _file + ": at " + (location.empty() ? std::string("/") : location) + ": " + message;
 }
 
-void FieldReader::DeferObjectReference(const std::string& path, std::function<bool(GameObject&)> assign)
+void FieldReader::DeferObjectReference(const std::string& path, std::function<bool(GameObject&)> assign,
+                                       std::function<bool(const TypeInfo*)> fits, size_t index)
 {
-    _pending.push_back({path, _location, std::move(assign)});
+    _pending.push_back({path, _location, std::move(assign), std::move(fits), index});
 }
 
 } // namespace Engine

@@ -9,6 +9,7 @@ namespace Engine {
 
 class GameObject;
 class Object;
+class TypeInfo;
 
 /// The state of reading one content file: where we are (for error messages), the first error met,
 /// and the object references to resolve once every object of the file exists.
@@ -45,12 +46,18 @@ public:
     /// An object reference by path inside the file being read ("" is the file's root, "Body/Head" a descendant).
     /// `assign` receives the object and answers whether it fits (a component reference needs that component);
     /// it is never called when the path is dangling (which is an error).
-    void DeferObjectReference(const std::string& path, std::function<bool(GameObject&)> assign);
+    /// A component reference also says which components can take it, so that a file can be checked without
+    /// building it: `fits` answers for one component of the target, by its registered type (null for the
+    /// object's transform), and the reference takes the `index`-th that fits. Without `fits` any object will do.
+    void DeferObjectReference(const std::string& path, std::function<bool(GameObject&)> assign,
+                              std::function<bool(const TypeInfo*)> fits = {}, size_t index = 0);
 
     struct PendingReference {
         std::string path;
         std::string location;
         std::function<bool(GameObject&)> assign;
+        std::function<bool(const TypeInfo*)> fits;
+        size_t index = 0;
     };
     std::vector<PendingReference>& PendingReferences() { return _pending; }
 

@@ -116,10 +116,21 @@ private:
     std::vector<Frame> _frames;
 };
 
-} // namespace
+struct Prepared {
+    std::string file;
+    std::string text;
+    std::shared_ptr<const Json> document;
+};
 
-std::shared_ptr<const nlohmann::json> JsonDocument::Parse(const std::string& text, const std::string& file,
-                                                          std::string& error)
+constexpr size_t MAX_PREPARED = 4;
+
+std::vector<Prepared>& PreparedDocuments()
+{
+    static std::vector<Prepared> prepared;
+    return prepared;
+}
+
+std::shared_ptr<const Json> ParseText(const std::string& text, const std::string& file, std::string& error)
 {
     auto document = std::make_shared<Json>();
     Handler handler(*document);
@@ -130,5 +141,37 @@ std::shared_ptr<const nlohmann::json> JsonDocument::Parse(const std::string& tex
     }
     return document;
 }
+
+} // namespace
+
+std::shared_ptr<const nlohmann::json> JsonDocument::Parse(const std::string& text, const std::string& file,
+                                                          std::string& error)
+{
+    // Only the very text that was prepared: a file changed since gives a new document.
+    std::vector<Prepared>& prepared = PreparedDocuments();
+    for (auto it = prepared.begin(); it != prepared.end(); ++it)
+        if (it->file == file && it->text == text) {
+            std::shared_ptr<const Json> document = std::move(it->document);
+            prepared.erase(it);
+            return document;
+        }
+    return ParseText(text, file, error);
+}
+
+bool JsonDocument::Prepare(const std::string& text, const std::string& file)
+{
+    std::string error;
+    std::shared_ptr<const Json> document = ParseText(text, file, error);
+    if (!document)
+        return false;
+    std::vector<Prepared>& prepared = PreparedDocuments();
+    std::erase_if(prepared, [&](const Prepared& p) { return p.file == file; });
+    if (prepared.size() >= MAX_PREPARED)
+        prepared.erase(prepared.begin());
+    prepared.push_back({file, text, std::move(document)});
+    return true;
+}
+
+void JsonDocument::ForgetPrepared() { PreparedDocuments().clear(); }
 
 } // namespace Engine

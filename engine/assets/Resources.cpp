@@ -1,5 +1,6 @@
 #include "engine/assets/Resources.h"
 
+#include "engine/assets/JsonDocument.h"
 #include "engine/base/Log.h"
 #include "engine/platform/os/FileSystem.h"
 
@@ -104,7 +105,11 @@ void Resources::SetRoot(std::string folder)
 
 const std::string& Resources::Root() { return GetState().root; }
 
-void Resources::UnloadAll() { GetState().assets.clear(); }
+void Resources::UnloadAll()
+{
+    GetState().assets.clear();
+    JsonDocument::ForgetPrepared();
+}
 
 int Resources::UnloadUnused()
 {
@@ -188,6 +193,18 @@ std::shared_ptr<void> Resources::LoadAny(const void* type, const std::string& pa
     // The loader may have loaded others meanwhile: look the table up again.
     GetState().assets[type][path] = asset;
     return asset;
+}
+
+void Resources::PrepareAny(const void* type, const std::string& path)
+{
+    State& state = GetState();
+    if (auto byType = state.assets.find(type); byType != state.assets.end() && byType->second.contains(path))
+        return;
+    const std::string full = FindFile(type, path);
+    std::string text;
+    // The JSON loaders name the document as the resource path with its extension, as here.
+    if (full.ends_with(".json") && FileSystem::ReadFile(full, text))
+        JsonDocument::Prepare(text, path + ".json");
 }
 
 bool Resources::IsLoadingAny(const void* type, const std::string& path)

@@ -67,6 +67,14 @@ public:
     {
         return std::static_pointer_cast<T>(LoadAny(TypeKey<T>(), path, false, &error));
     }
+    /// Reads and parses ahead the file of a resource kept as JSON (a template), so that its load only builds
+    /// it: a large one can be read in one frame and loaded in another. Nothing happens for one already loaded,
+    /// missing or kept in another kind of file; a damaged one is reported by its load, as ever.
+    template <class T>
+    static void Prepare(const std::string& path)
+    {
+        PrepareAny(TypeKey<T>(), path);
+    }
     /// True when a file for this type exists at the path (loaded or not); says nothing about its content.
     template <class T>
     static bool Exists(const std::string& path)
@@ -130,6 +138,7 @@ private:
     static std::vector<std::shared_ptr<void>> LoadAllAny(const void* type, const std::string& folder);
     static std::vector<std::string> ListAny(const void* type, const std::string& folder);
     static bool IsLoadingAny(const void* type, const std::string& path);
+    static void PrepareAny(const void* type, const std::string& path);
 };
 
 } // namespace Engine

@@ -28,7 +28,8 @@ int TemplateTree::Find(int from, std::string_view path) const
 int TemplateTree::Append(const TemplateTree& other, int parent)
 {
     const int base = static_cast<int>(nodes.size());
-    nodes.reserve(nodes.size() + other.nodes.size());
+    // Grown by the vector's own steps: reserving just enough for each instance would move every node so far
+    // at every instance of a map, which made loading a map quadratic in its size.
     for (const TemplateNode& source : other.nodes) {
         TemplateNode& node = nodes.emplace_back(source);
         node.parent = source.parent < 0 ? parent : source.parent + base;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/assets/FieldCodec.h"
+#include "engine/scene/Behaviour.h"
 #include "engine/scene/Component.h"
 #include "engine/base/TypeInfo.h"
 
@@ -22,7 +23,8 @@ public:
         _info.fields.push_back({name, FieldCodec<F>::Kind(),
                                 [member](Component& component, const nlohmann::json& j, FieldReader& reader) {
                                     FieldCodec<F>::Read(j, static_cast<T&>(component).*member, reader);
-                                }});
+                                },
+                                &CheckValue<F>});
         return *this;
     }
 
@@ -55,7 +57,8 @@ public:
                                                 (target->*setter)(*value);
                                             return true;
                                         };
-                                }});
+                                },
+                                &CheckValue<Value>});
         return *this;
     }
 
@@ -67,6 +70,14 @@ public:
     }
 
 private:
+    // The check reads into a value of its own; the references it records point into it and are never assigned.
+    template <class F>
+    static void CheckValue(const nlohmann::json& j, FieldReader& reader)
+    {
+        F value{};
+        FieldCodec<F>::Read(j, value, reader);
+    }
+
     TypeInfo& _info;
 };
 
@@ -76,14 +87,35 @@ struct HasDescribe : std::false_type {};
 template <class T>
 struct HasDescribe<T, std::void_t<decltype(T::Describe(std::declval<TypeDescription<T>&>()))>> : std::true_type {};
 
+/// The registered description of T and, up the chain, of each base that has a name of its own, linked, so
+/// that TypeInfo::IsA answers as C++ inheritance does even for bases that are never registered themselves.
+template <class T>
+TypeInfo& RegisterChain()
+{
+    TypeInfo& info = TypeRegistry::Register(T::TYPE_NAME);
+    // A class without a name of its own answers with its base's: that base's description is not ours to fill.
+    if constexpr (!std::is_same_v<decltype(&T::TypeName), const char* (T::*)() const>)
+        return info;
+    info.behaviour = std::is_base_of_v<Behaviour, T>;
+    if (info.cppType && *info.cppType != typeid(T)) {
+        info.sharedName = true;
+        info.cppType = nullptr;
+        info.isInstance = nullptr;
+    } else if (!info.sharedName) {
+        info.cppType = &typeid(T);
+        info.isInstance = [](const Component& component) { return dynamic_cast<const T*>(&component) != nullptr; };
+    }
+    using Base = typename T::Super;
+    if constexpr (requires { Base::TYPE_NAME; })
+        info.base = &RegisterChain<Base>();
+    return info;
+}
+
 template <class T>
 struct ComponentRegistrar {
     ComponentRegistrar()
     {
-        TypeInfo& info = TypeRegistry::Register(T::TYPE_NAME);
-        using Base = typename T::Super;
-        if constexpr (requires { Base::TYPE_NAME; })
-            info.base = &TypeRegistry::Register(Base::TYPE_NAME);
+        TypeInfo& info = RegisterChain<T>();
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             info.create = [] { return std::unique_ptr<Component>(new T()); };
         // A class without a Describe of its own finds none here (its base's takes the base's builder).

@@ -5,6 +5,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct FieldInfo {
     std::string name;
     std::string kind;                                                       // for error messages and docs
     std::function<void(Component&, const nlohmann::json&, FieldReader&)> read; // reports problems to the reader
+    /// Reads the value as `read` does, into a value of its own: the load-time check of a file, which builds
+    /// no component. References are only recorded in the reader, with what their target must hold.
+    std::function<void(const nlohmann::json&, FieldReader&)> check;
 };
 
 /// A method that delayed calls by name and animation events can reach.
@@ -34,6 +38,12 @@ public:
     std::function<std::unique_ptr<Component>()> create; // empty for abstract types
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
+    bool behaviour = false;                    // its instances are behaviours (they have an enabled flag)
+    // The class registered under this name, and whether a component is one of it (or derives from it); both
+    // null when several classes go by the name (the instances of a class template).
+    const std::type_info* cppType = nullptr;
+    bool (*isInstance)(const Component&) = nullptr;
+    bool sharedName = false;
 
     /// Searches this type, then its bases.
     const FieldInfo* FindField(std::string_view fieldName) const;

@@ -5,6 +5,7 @@
 #include "game/core/Map.h"
 #include "game/services/QvArrayExtensions.h"
 
+#include "engine/assets/Resources.h"
 #include "engine/assets/TypeDescription.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -83,6 +84,40 @@ std::vector<Engine::TemplateRef> ResourcesManager::LoadCharacters() const
         return true;
     });
     return out;
+}
+
+void ResourcesManager::OnStart()
+{
+    // Loading a map reads and checks a whole file: done during the attempt, in two steps, the change of level
+    // is lighter. (A catalogue without a game, as some tests make, has no attempts.)
+    if (!GAME)
+        return;
+    GAME->onStateChange.Subscribe(this, [this](Game::States state) {
+        if (state != Game::States::Playing)
+            return;
+        InvokeCallback(PRELOAD_DELAY, [this] { PrepareNextMap(); }, false);
+        InvokeCallback(PRELOAD_DELAY + PRELOAD_STEP, [this] { PreloadNextMap(); }, false);
+    });
+}
+
+int ResourcesManager::NextMapSlot() const
+{
+    // The level after a win is the saved one plus one: GetMap's i is then the saved level itself.
+    const int i = DATAMANAGER->GetLevel();
+    return _numberMaps > 0 && i <= _numberMaps ? i % _numberMaps : -1;
+}
+
+void ResourcesManager::PrepareNextMap()
+{
+    const int slot = NextMapSlot();
+    if (slot >= 0 && static_cast<size_t>(slot) < Maps().size() && !Maps()[static_cast<size_t>(slot)])
+        Engine::Resources::Prepare<Engine::Template>(MAPS_PATH + std::to_string(slot));
+}
+
+void ResourcesManager::PreloadNextMap()
+{
+    if (const int slot = NextMapSlot(); slot >= 0)
+        SlotAt(slot);
 }
 
 Engine::TemplateRef ResourcesManager::SlotAt(int index)

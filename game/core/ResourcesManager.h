@@ -71,6 +71,15 @@ public:
 
     /// The map template for the current attempt; none when its resource is missing.
     Engine::TemplateRef GetMap();
+    /// Reads the file of the map the level after the saved one will place, ahead of the win; PreloadNextMap
+    /// then builds its template, in a later frame, so that the home screen after the win only instantiates it.
+    /// Past the authored maps that one is drawn at its reset: there is nothing to do.
+    void PrepareNextMap();
+    void PreloadNextMap();
+    /// When, into an attempt, the next map's file is read, and how much later its template is built (game
+    /// seconds): frames of their own, after the start and apart from each other.
+    static constexpr float PRELOAD_DELAY = 1.0f;
+    static constexpr float PRELOAD_STEP = 0.1f;
     /// The authored map that the level `next` levels after the saved one uses; none past the last map.
     Engine::TemplateRef GetNextMap(int next);
     /// The authored map of the level `next` levels before the saved one; the first map is never returned.
@@ -89,9 +98,12 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnStart() override;
 
 private:
     std::vector<Engine::TemplateRef>& MapSlots() { return _useCustomOrder ? _customMapsOrder : _maps; }
+    /// The slot GetMap will take after a win, or -1 when it is drawn then.
+    int NextMapSlot() const;
     /// Slot `index`, loading "Maps/Map" + index into it when it is empty; none outside the slots.
     Engine::TemplateRef SlotAt(int index);
     std::vector<Engine::TemplateRef> LoadCharacters() const;

@@ -17,10 +17,9 @@ void RemoveRoots(const std::vector<GameObject*>& roots)
         Object::DestroyImmediate(*it);
 }
 
-/// Builds every object of `tree` with the lifecycle holding creation steps back. With `resolving`, field values
-/// not yet checked have their reference paths looked up and stored there (the load-time check).
-bool Construct(const TemplateTree& tree, TemplateTree* resolving, const TemplateBuilder::Placement& placement,
-               std::vector<GameObject*>& roots, std::string& error)
+/// Builds every object of a checked `tree` with the lifecycle holding creation steps back.
+bool Construct(const TemplateTree& tree, const TemplateBuilder::Placement& placement, std::vector<GameObject*>& roots,
+               std::string& error)
 {
     const size_t count = tree.nodes.size();
     std::vector<GameObject*> objects(count, nullptr);
@@ -83,30 +82,12 @@ bool Construct(const TemplateTree& tree, TemplateTree* resolving, const Template
         for (size_t c = 0; c < tree.nodes[i].components.size() && !reader.HasError(); ++c, ++componentIndex) {
             const TemplateComponent& description = tree.nodes[i].components[c];
             Component& component = *components[componentIndex];
-            for (size_t f = 0; f < description.fields.size(); ++f) {
-                const TemplateField& field = description.fields[f];
+            for (const TemplateField& field : description.fields) {
                 const size_t before = pending.size();
-                if (!field.resolved)
-                    reader.PushRawLocation(field.location);
                 field.field->read(component, *field.value, reader);
-                if (!field.resolved)
-                    reader.PopLocation();
                 if (reader.HasError())
                     break;
-                if (!field.resolved && resolving) {
-                    std::vector<int>& found = resolving->nodes[i].components[c].fields[f].targets;
-                    found.clear();
-                    for (size_t p = before; p < pending.size(); ++p) {
-                        const int target = tree.Find(field.scope, pending[p].path);
-                        if (target < 0) {
-                            reader.ErrorAt(pending[p].location, "dangling reference \"" + pending[p].path +
-                                                                    "\": no such object in this file");
-                            break;
-                        }
-                        found.push_back(target);
-                    }
-                    targets.insert(targets.end(), found.begin(), found.end());
-                } else if (pending.size() - before != field.targets.size()) {
+                if (!field.resolved || pending.size() - before != field.targets.size()) {
                     reader.ErrorAt(field.location, "the references of field \"" + field.field->name +
                                                        "\" changed after the file was checked");
                 } else {
@@ -142,7 +123,7 @@ bool TemplateBuilder::Instantiate(const TemplateTree& tree, const Placement& pla
                                   std::vector<GameObject*>& roots, std::string& error)
 {
     roots.clear();
-    if (!Construct(tree, nullptr, placement, roots, error))
+    if (!Construct(tree, placement, roots, error))
         return false;
     // Creation steps may destroy or deactivate what comes later; ActivateTree checks each object again.
     std::vector<ObjectId> ids;
@@ -164,10 +145,68 @@ bool TemplateBuilder::Instantiate(const TemplateTree& tree, const Placement& pla
 
 bool TemplateBuilder::Validate(TemplateTree& tree, std::string& error)
 {
-    std::vector<GameObject*> roots;
-    if (!Construct(tree, &tree, Placement{}, roots, error))
+    // The same checks, in the same order, as building the tree would meet them, on the tree alone: flags, then
+    // field values in the order of the file (with dangling paths), then the components references need.
+    FieldReader reader(tree.file);
+    for (size_t i = 0; i < tree.nodes.size() && !reader.HasError(); ++i)
+        for (const TemplateComponent& description : tree.nodes[i].components)
+            if (description.enabled && !description.type->behaviour) {
+                reader.ErrorAt(description.location,
+                               description.type->name + " has no enabled flag (only behaviours have one)");
+                break;
+            }
+
+    std::vector<int> targets;
+    auto& pending = reader.PendingReferences();
+    for (size_t i = 0; i < tree.nodes.size() && !reader.HasError(); ++i) {
+        for (TemplateComponent& description : tree.nodes[i].components) {
+            // Values that come checked from a nested template keep their targets.
+            for (TemplateField& field : description.fields) {
+                if (field.resolved)
+                    continue;
+                const size_t before = pending.size();
+                reader.PushRawLocation(field.location);
+                field.field->check(*field.value, reader);
+                reader.PopLocation();
+                field.targets.clear();
+                for (size_t p = before; p < pending.size() && !reader.HasError(); ++p) {
+                    const int target = tree.Find(field.scope, pending[p].path);
+                    if (target < 0)
+                        reader.ErrorAt(pending[p].location,
+                                       "dangling reference \"" + pending[p].path + "\": no such object in this file");
+                    field.targets.push_back(target);
+                }
+                targets.insert(targets.end(), field.targets.begin(), field.targets.end());
+                if (reader.HasError())
+                    break;
+            }
+            if (reader.HasError())
+                break;
+        }
+    }
+
+    for (size_t p = 0; p < pending.size() && !reader.HasError(); ++p) {
+        const FieldReader::PendingReference& reference = pending[p];
+        if (!reference.fits)
+            continue;
+        const TemplateNode& target = tree.nodes[static_cast<size_t>(targets[p])];
+        // An object's components are its transform, then those the file gives it.
+        size_t seen = reference.fits(nullptr) ? 1 : 0;
+        for (size_t c = 0; c < target.components.size() && seen <= reference.index; ++c)
+            if (reference.fits(target.components[c].type))
+                ++seen;
+        if (seen <= reference.index)
+            reader.ErrorAt(reference.location,
+                           "reference \"" + reference.path + "\": the object \"" + target.name +
+                               "\" has no component of the type the field holds (or not that many)");
+    }
+    // The references point into the values read above, which are gone: nothing may assign them.
+    pending.clear();
+    if (reader.HasError()) {
+        error = reader.ErrorMessage();
         return false;
-    RemoveRoots(roots);
+    }
+
     for (TemplateNode& node : tree.nodes)
         for (TemplateComponent& component : node.components) {
             component.location.clear();

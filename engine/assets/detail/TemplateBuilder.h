@@ -30,9 +30,9 @@ public:
     [[nodiscard]] static bool Instantiate(const TemplateTree& tree, const Placement& placement, std::vector<GameObject*>& roots,
                                           std::string& error);
 
-    /// The load-time check: builds the tree once without running any step, reads every field value, checks
-    /// each reference (the path exists, the object has the component the field holds) and records its target
-    /// in the tree; then removes the objects again.
+    /// The load-time check, on the tree alone (it builds no object): reads every field value not yet checked,
+    /// checks each reference (the path exists, the object has the component the field holds) and records its
+    /// target in the tree. The messages are those building the tree would give.
     [[nodiscard]] static bool Validate(TemplateTree& tree, std::string& error);
 };
 

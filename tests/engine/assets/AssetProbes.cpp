@@ -10,6 +10,7 @@ QV_REGISTER_COMPONENT(StepProbe)
 QV_REGISTER_COMPONENT(LateStepProbe)
 QV_REGISTER_COMPONENT(KindsProbe)
 QV_REGISTER_COMPONENT(SetterProbe)
+QV_REGISTER_COMPONENT(RefKindsProbe)
 QV_REGISTER_COMPONENT(PlainProbe)
 QV_REGISTER_COMPONENT(AbstractProbe)
 
@@ -69,6 +70,15 @@ void KindsProbe::Describe(TypeDescription<KindsProbe>& d)
         .Field("targets", &KindsProbe::targets)
         .Field("spawn", &KindsProbe::spawn)
         .Field("notes", &KindsProbe::notes);
+}
+
+void RefKindsProbe::Describe(TypeDescription<RefKindsProbe>& d)
+{
+    d.Field("pivot", &RefKindsProbe::pivot)
+        .Field("behaviour", &RefKindsProbe::behaviour)
+        .Field("component", &RefKindsProbe::component)
+        .Field("step", &RefKindsProbe::step)
+        .Field("late", &RefKindsProbe::late);
 }
 
 void SetterProbe::SetAnchor(Ref<GameObject> value)

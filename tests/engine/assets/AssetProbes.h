@@ -96,6 +96,18 @@ public:
     static void Describe(Engine::TypeDescription<SetterProbe>& d);
 };
 
+/// References of the broader and narrower kinds: to a transform, any behaviour, any component, a derived probe.
+class RefKindsProbe : public Engine::Behaviour {
+    QV_COMPONENT(RefKindsProbe, Engine::Behaviour)
+public:
+    Engine::Ref<Engine::Transform> pivot;
+    Engine::Ref<Engine::Behaviour> behaviour;
+    Engine::Ref<Engine::Component> component;
+    Engine::Ref<StepProbe> step;
+    Engine::Ref<LateStepProbe> late;
+    static void Describe(Engine::TypeDescription<RefKindsProbe>& d);
+};
+
 /// A component without lifecycle (no enabled flag).
 class PlainProbe : public Engine::Component {
 public:

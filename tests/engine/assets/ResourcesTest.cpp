@@ -186,6 +186,55 @@ TEST_F(ResourcesTest, FailuresAreNotCachedSoARepairedFileLoads)
     fs::remove_all(folder);
 }
 
+// A file read ahead is built from what was read only while the file is unchanged: an edit in between, or a
+// file damaged all along, loads (or fails) exactly as without the reading ahead.
+TEST_F(ResourcesTest, AFilePreparedAheadLoadsAsItIsAtItsLoad)
+{
+    std::string pattern = (fs::temp_directory_path() / "runner-assets-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path folder = pattern;
+    Resources::SetRoot(folder.string());
+    auto write = [&](const char* name, const std::string& label) {
+        std::ofstream(folder / (std::string(name) + ".json"))
+            << R"({"components": [{"StepProbe": {"label": ")" + label + R"("}}]})";
+    };
+    struct Case {
+        const char* name;
+        const char* prepared; // the label in the file when it is read ahead
+        const char* loaded;   // the label in it at the load
+    };
+    for (const Case c : {Case{"Same", "first", "first"}, Case{"Edited", "first", "second"},
+                         Case{"Unprepared", nullptr, "third"}}) {
+        SCOPED_TRACE(c.name);
+        if (c.prepared) {
+            write(c.name, c.prepared);
+            Resources::Prepare<Template>(c.name);
+        }
+        write(c.name, c.loaded);
+        std::string error;
+        std::shared_ptr<Template> loaded = Template::LoadChecked(c.name, error);
+        ASSERT_TRUE(loaded) << error;
+        EXPECT_EQ(loaded->Peek<StepProbe>()->label, c.loaded);
+        // Once loaded, reading ahead again does nothing: the cached template stays.
+        Resources::Prepare<Template>(c.name);
+        EXPECT_EQ(Template::LoadChecked(c.name, error), loaded);
+    }
+
+    std::ofstream(folder / "Broken.json") << R"({"components": [{"StepProbe": {"lable": "x"}}]})";
+    Resources::Prepare<Template>("Broken");
+    std::ofstream(folder / "Malformed.json") << R"({"components": [)";
+    Resources::Prepare<Template>("Malformed");
+    Resources::Prepare<Template>("Missing");
+    std::string error;
+    EXPECT_EQ(Template::LoadChecked("Broken", error), nullptr);
+    EXPECT_EQ(error, "Broken.json: at /components/0/StepProbe/lable: unknown field \"lable\" of StepProbe (fields: "
+                     "label, target, peer, destroyOnCreate)");
+    EXPECT_EQ(Template::LoadChecked("Malformed", error), nullptr);
+    EXPECT_EQ(error.substr(0, 36), "Malformed.json: parse error at line ") << error;
+    EXPECT_EQ(Template::LoadChecked("Missing", error), nullptr);
+    fs::remove_all(folder);
+}
+
 TEST_F(ResourcesTest, LoadAllTakesAFolderAndItsSubfoldersSortedByPath)
 {
     Resources::SetFolderLister(ListWithStd);

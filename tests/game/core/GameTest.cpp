@@ -247,6 +247,46 @@ TEST_F(GameTest, PastTheLastMapALossReplaysTheDrawnMapAndAWinDrawsAgain)
     EXPECT_EQ(Data().GetLevel(), 23);
 }
 
+// The map after a win is read and checked while the attempt runs, in a frame of its own a moment after the
+// start, so the home screen after the win only builds it.
+TEST_F(GameTest, TheNextMapIsLoadedDuringTheAttempt)
+{
+    Store().SetInt("LEVEL1", 3);
+    LoadAndWatch();
+    Start();
+    EXPECT_EQ(PlacedMap(), "Map2");
+    std::vector<Engine::TemplateRef> expected = Catalogue().Maps();
+    ASSERT_GT(expected.size(), 3u);
+    EXPECT_FALSE(expected[3]);
+    Go(States::Playing);
+    scene.StepSeconds(Quorvel::ResourcesManager::PRELOAD_DELAY * 0.5);
+    EXPECT_EQ(Catalogue().Maps(), expected) << "loaded at the start of the attempt";
+
+    scene.StepSeconds(Quorvel::ResourcesManager::PRELOAD_DELAY);
+    ASSERT_EQ(TheGame().GetState(), States::Playing);
+    expected[3] = Engine::TemplateRef::Load("Maps/Map3");
+    ASSERT_TRUE(expected[3]);
+    EXPECT_EQ(Catalogue().Maps(), expected);
+
+    Go(States::Win);
+    Go(States::Home);
+    EXPECT_EQ(PlacedMap(), "Map3");
+    EXPECT_EQ(Catalogue().mapLast, expected[3]);
+}
+
+// Past the authored maps the next one is drawn at its reset: nothing is loaded ahead.
+TEST_F(GameTest, PastTheLastMapNothingIsLoadedAhead)
+{
+    Store().SetInt("LEVEL1", 22);
+    LoadAndWatch();
+    Start();
+    const std::vector<Engine::TemplateRef> before = Catalogue().Maps();
+    Go(States::Playing);
+    scene.StepSeconds(Quorvel::ResourcesManager::PRELOAD_DELAY * 1.5);
+    ASSERT_EQ(TheGame().GetState(), States::Playing);
+    EXPECT_EQ(Catalogue().Maps(), before);
+}
+
 TEST_F(GameTest, EveryResetCurvesTheWorldToTheOtherSide)
 {
     LoadAndWatch();
