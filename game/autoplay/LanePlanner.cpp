@@ -334,6 +334,7 @@ void LanePlanner::FillRows(Course& course, const Runner& runner, int firstRow, i
             // A glide goes on after the power's end until it lands.
             state.aloft = traits.flies && PowerTraits::Aloft(course.kind, age);
             state.low = on && traits.low;
+            state.leaps = on && traits.leaps;
             if (age >= 0.0f && age <= traits.seconds + SCALE_AFTER)
                 state.scale = traits.scale;
             if (age >= 0.0f && age <= traits.seconds)
@@ -423,8 +424,11 @@ void LanePlanner::FillClear(Course& course, const Runner& runner, int firstRow, 
             for (int dr = -deep; dr <= deep; ++dr)
                 for (int dl = -wide; dl <= wide; ++dl)
                     solid |= Cell(lane + dl, firstRow + row + dr, ground, runner.heavy);
-            const bool overhead = (solid & OVERHEAD) && !state.low;
-            if ((solid & ICE) || ((solid & OBSTACLE) && !state.invincible) || (overhead && !state.invincible) ||
+            // A wolf leaps what its look-ahead meets low down, however high it reaches; a bar with nothing below
+            // it goes unseen.
+            const bool leapt = state.leaps && (solid & OBSTACLE);
+            const bool overhead = (solid & OVERHEAD) && !state.low && !leapt;
+            if ((solid & ICE) || ((solid & OBSTACLE) && !state.invincible && !leapt) || (overhead && !state.invincible) ||
                 ((solid & WALL) && !wallsOpen))
                 continue;
             course.clear[at(row, lane)] = true;

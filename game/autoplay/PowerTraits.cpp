@@ -80,6 +80,10 @@ PowerTraits PowerTraits::Of(PowerType kind)
         return {4.0f, 2.0f, false, false, false, KANGAROO_DOUBT};
     case PowerType::Snake:
         return {4.0f, 1.0f, false, false, false, 0.0f, false, false, true};
+    case PowerType::Wolf:
+        return {6.0f, 1.0f, false, false, false, 0.0f, false, false, false, true};
+    case PowerType::WolfGold:
+        return {8.0f, 1.0f, false, false, false, 0.0f, false, false, false, true};
     default:
         return {};
     }
@@ -128,6 +132,11 @@ float PowerTraits::Speed(PowerType kind, float age, float base)
         return base * 2.0f;
     case PowerType::Kangaroo:
         return base * 1.5f * KANGAROO_MEAN;
+    // The gold wolf's catches only make it faster.
+    case PowerType::Wolf:
+        return base * 1.5f;
+    case PowerType::WolfGold:
+        return base * 2.0f;
     default:
         return base;
     }

@@ -18,6 +18,7 @@ struct PowerTraits {
     bool flies = false; // leaps and stays up a while: no ground needed up there, nothing below high enough
     bool ghost = false; // touches nothing while in use: obstacles, walls, ice and gaps alike
     bool low = false;   // the body lies low enough to pass under bars
+    bool leaps = false; // leaps by itself the obstacles its look-ahead meets (the wolf)
 
     static PowerTraits Of(PowerType kind);
     /// The runner's speed `age` seconds into the power; `base` is its own. The bear's lunges are taken at their mean.

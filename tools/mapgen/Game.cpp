@@ -156,7 +156,8 @@ void ReadPowers(GameFacts& game)
 {
     const std::shared_ptr<Engine::Template> powers = Load("Prefabs/Powers/Powers");
     const char* names[] = {"Taurus", "TaurusGold", "Rhino",      "Bear",   "BearGold", "Ram",     "Eagle",   "EagleGold",
-                           "Beetle", "BeetleGold", "Dragon",     "Bats",   "BatsGold", "Leopard", "LeopardGold", "Snake"};
+                           "Beetle", "BeetleGold", "Dragon",     "Bats",   "BatsGold", "Leopard", "LeopardGold", "Snake",
+                           "Wolf",   "WolfGold"};
     static_assert(std::size(names) == std::extent_v<decltype(GameFacts::powers)>, "every kind's tuning");
     for (size_t i = 0; i < std::size(names); ++i) {
         std::vector<std::unique_ptr<Engine::Component>> components = PeekAt(*powers, NodeAt(*powers, names[i]));
@@ -210,11 +211,31 @@ void ReadBearWalk(GameFacts& game)
         Missing("when the bear's walk pushes off and stops");
 }
 
+/// The wolf's leap, from the runner's animator: the height its clip lifts the runner's root to over time.
+void ReadWolfLeap(GameFacts& game)
+{
+    const std::shared_ptr<const Engine::AnimatorController> animator =
+        Engine::AnimatorController::Load("Animations/Runner");
+    const int state = animator ? animator->FindState("WolfJump") : -1;
+    if (state < 0 || !animator->States()[static_cast<size_t>(state)].clip)
+        Missing("how the wolf leaps (Animations/Runner, state WolfJump)");
+    const Engine::AnimationClip& clip = *animator->States()[static_cast<size_t>(state)].clip;
+    game.wolfLeapClip = clip.duration;
+    bool found = false;
+    for (const Engine::PropertyTrack& track : clip.Tracks())
+        if (track.path.empty() && track.property == Engine::AnimatedProperty::LocalPositionY) {
+            game.wolfLeap = track.curve;
+            found = true;
+        }
+    if (!found)
+        Missing("the height of the wolf's leap (its clip's root localPosition.y)");
+}
+
 GameFacts Read()
 {
     GameFacts game{};
     ReadRunner(game);
-    for (const char* kind : {"Block", "Crate", "Cone", "Pillar", "Barrier", "Wall", "LowBar"}) {
+    for (const char* kind : {"Block", "Crate", "Cone", "Pillar", "Barrier", "Wall", "LowBar", "Hurdle"}) {
         const LocalBox box = BoxColliderOf(std::string("Prefabs/Obstacles/") + kind, "", false);
         game.kinds.push_back({kind, box.centre, box.half});
     }
@@ -235,6 +256,7 @@ GameFacts Read()
     std::tie(game.pickupHeight, game.pickupRadius) = SphereOf("Prefabs/Pickups/PowerTaurus");
     ReadPowers(game);
     ReadBearWalk(game);
+    ReadWolfLeap(game);
     return game;
 }
 

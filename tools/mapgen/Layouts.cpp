@@ -626,12 +626,41 @@ Layout Snake()
     return l;
 }
 
+// Map20: hurdles across the whole track that no runner steers round; a wolf before each run of them leaps them
+// by itself, as its look-ahead meets them. Diamonds lie just past each hurdle, never in the wolf's sight of the
+// next one.
+Layout Wolf()
+{
+    Layout l{"Map20", 204.0f, 207u};
+    l.obstacles = {
+        {"Block", 1.1f, 14.0f},    {"Barrier", -0.9f, 24.0f}, {"Cone", 0.0f, 33.0f},     {"Crate", -1.1f, 42.0f},
+        {"Hurdle", 0.0f, 62.0f},   {"Hurdle", 0.0f, 76.0f},   {"Hurdle", 0.0f, 90.0f},
+        {"Pillar", 1.1f, 112.0f},  {"Barrier", -0.9f, 120.0f},
+        {"Hurdle", 0.0f, 140.0f},  {"Hurdle", 0.0f, 154.0f},  {"Hurdle", 0.0f, 168.0f},
+        {"Block", -1.1f, 186.0f},  {"Cone", 0.6f, 194.0f},
+    };
+    l.pickups = {{PowerKind::Wolf, 0.0f, 50.0f}, {PowerKind::Wolf, 0.0f, 128.0f}};
+    l.diamonds = {
+        Line(0.0f, 5.0f, 11.0f, 4), Slant(-0.3f, 12.5f, -0.9f, 16.0f, 3), Line(-0.9f, 17.5f, 21.0f, 2),
+        Slant(-0.4f, 23.0f, 0.9f, 27.0f, 3), Line(0.9f, 28.5f, 35.0f, 4), Slant(0.6f, 37.0f, 0.0f, 41.0f, 3),
+        Line(0.0f, 43.0f, 47.0f, 3),
+        // Past each hurdle, where the wolf comes down.
+        Line(0.0f, 64.0f, 66.5f, 3), Line(0.0f, 78.0f, 80.5f, 3), Line(0.0f, 92.0f, 97.0f, 4),
+        Slant(0.3f, 99.0f, 0.9f, 104.0f, 3), Line(0.9f, 105.5f, 110.0f, 3), Slant(0.5f, 114.0f, 0.0f, 118.0f, 3),
+        Line(0.0f, 121.0f, 125.0f, 3),
+        Line(0.0f, 142.0f, 144.5f, 3), Line(0.0f, 156.0f, 158.5f, 3), Line(0.0f, 170.0f, 175.0f, 4),
+        Slant(-0.3f, 177.0f, -0.9f, 181.0f, 3), Line(-0.9f, 182.5f, 184.0f, 2), Slant(-0.5f, 188.0f, 0.0f, 192.0f, 3),
+        Line(0.0f, 196.0f, 201.0f, 3),
+    };
+    return l;
+}
+
 } // namespace
 
 std::vector<Layout> Layouts()
 {
     return {FirstSteps(), Crossings(), Gauntlet(), MovingParts(), Timing(), Everything(),
-            Bull(),       Rhino(),     Bear(),     Ram(),  Eagle(),  Beetle(),  Dragon(),  Bats(),  Snake()};
+            Bull(),       Rhino(),     Bear(),     Ram(),  Eagle(),  Beetle(),  Dragon(),  Bats(),  Snake(), Wolf()};
 }
 
 } // namespace MapGen

@@ -66,13 +66,16 @@ struct GameFacts {
     float diamondHeight, diamondRadius;
     float pickupHeight, pickupRadius;
     // The powers, in the order of PowerKind.
-    PowerTuning powers[16];
+    PowerTuning powers[18];
     Engine::AnimationCurve rhinoCurve;       // the rhino's ramp of speed over its use
     Engine::AnimationCurve ramRise, ramFall; // the ram's hop, height fraction over time fraction
     int ramHops;
     float ramAcceleration;
     // The bear's walk clip: its loop and its push-off and heavy-step events, in clip time.
     float bearClip, bearAccelerate, bearSlowDown;
+    // The wolf's leap clip: the runner's height over the clip, and how long it lasts.
+    Engine::AnimationCurve wolfLeap;
+    float wolfLeapClip;
 };
 /// Loaded on first use; the tool stops with a message when the content does not say what it needs.
 const GameFacts& Game();
@@ -226,7 +229,7 @@ struct HighGems {
 enum class PowerKind {
     Taurus, TaurusGold, Rhino, Bear, BearGold, Ram,
     Eagle, EagleGold, Beetle, BeetleGold, Dragon, Bats, BatsGold,
-    Leopard, LeopardGold, Snake,
+    Leopard, LeopardGold, Snake, Wolf, WolfGold,
 };
 
 /// A power pickup: running into it turns the runner into its animal.
@@ -352,8 +355,23 @@ struct PowerFrame {
 /// The runner's motion from the contact until it is back to normal and its size settled (plus a little), at 60
 /// frames a second. `clipOffset` delays the bear's walk clip (its lunges) by that much.
 std::vector<PowerFrame> SimulatePower(PowerKind kind, float clipOffset);
-/// The clip delays to try for a kind: the bear's lunges start a little after the pickup, other kinds have none.
+/// The clip delays to try for a kind: the bear's lunges start a little after the pickup, the wolf's leap a frame
+/// after its sighting; other kinds have none.
 std::vector<float> ClipOffsets(PowerKind kind);
+/// Whether the kind is a wolf, which leaps by itself what its look-ahead sees: its motion depends on the layout.
+bool IsWolf(PowerKind kind);
+/// The wolf's motion from a contact with its pickup at `contactZ` on `layout`: it runs at its pace and leaps each
+/// obstacle across the whole track that its look-ahead meets while no leap is under way, `clipOffset` after the
+/// sighting.
+std::vector<PowerFrame> SimulateWolf(const Layout& layout, PowerKind kind, float contactZ, float clipOffset);
+/// Whether an obstacle spans the runner's whole steering range, so that the wolf's look-ahead meets it in every
+/// lane at the same moment.
+bool AcrossTheWay(const Box& box);
+// The wolf's look-ahead, as WolfPower casts it: from this far up and ahead of the runner, this long; every
+// physics step.
+constexpr float WOLF_LOOK_UP = 0.6f;
+constexpr float WOLF_LOOK_AHEAD = 2.0f;
+constexpr float PHYSICS_STEP = 0.02f;
 
 // ---------------------------------------------------------------------------------------------------------
 // The search grid.

@@ -9,6 +9,7 @@
 #include "game/powers/RamPower.h"
 #include "game/powers/RhinoPower.h"
 #include "game/powers/TaurusPower.h"
+#include "game/powers/WolfPower.h"
 
 #include "engine/tween/Easing.h"
 #include "engine/tween/detail/JumpPlugin.h"
@@ -43,6 +44,7 @@ constexpr PowerKindInfo KINDS[] = {
     {PowerKind::BatsGold, "BatsGold", false, false, false, true},
     {PowerKind::Leopard, "Leopard", false, false}, {PowerKind::LeopardGold, "LeopardGold", false, false},
     {PowerKind::Snake, "Snake", false, false},
+    {PowerKind::Wolf, "Wolf", false, false},      {PowerKind::WolfGold, "WolfGold", false, false},
 };
 static_assert(std::size(KINDS) == std::extent_v<decltype(GameFacts::powers)>, "every kind's flags");
 
@@ -70,8 +72,19 @@ bool CrossesChasms(PowerKind kind)
 
 std::string PickupPrefab(PowerKind kind) { return std::string("Pickups/Power") + Profile(kind).name; }
 
+bool IsWolf(PowerKind kind) { return kind == PowerKind::Wolf || kind == PowerKind::WolfGold; }
+
+bool AcrossTheWay(const Box& box)
+{
+    const float half = ProjectedRadius(box, {1, 0, 0});
+    return box.center.x - half <= -STEER_LIMIT && box.center.x + half >= STEER_LIMIT;
+}
+
 std::vector<float> ClipOffsets(PowerKind kind)
 {
+    // The leap's trigger, set in a physics step, starts the clip at the next frame's evaluation.
+    if (IsWolf(kind))
+        return {0.0f, FRAME};
     if (kind != PowerKind::Bear && kind != PowerKind::BearGold)
         return {0.0f};
     std::vector<float> out;
@@ -256,6 +269,73 @@ std::vector<PowerFrame> SimulatePower(PowerKind kind, float clipOffset)
         frames.push_back({t, z, y, speed, grown ? std::max(1.0f, profile.scale) : 1.0f, inUse ? profile.height : 1.0f,
                           inUse && profile.breaker, inUse && profile.invincible, inUse});
         if (!inUse && t > endTime + SCALE_TIME + 2.0f * FRAME)
+            break;
+    }
+    return frames;
+}
+
+std::vector<PowerFrame> SimulateWolf(const Layout& layout, PowerKind kind, float contactZ, float clipOffset)
+{
+    const GameFacts& game = Game();
+    const PowerProfile profile = Profile(kind);
+    const float useSpeed = game.runnerSpeed * profile.speedFactor;
+    constexpr float BLEND = 0.05f; // the animator's cross-fade into the leap, from the run's height of 0
+    std::vector<Box> seen;
+    for (const Obstacle& o : layout.obstacles) {
+        const Box box = ObstacleBox(o);
+        if (AcrossTheWay(box))
+            seen.push_back(box);
+    }
+    std::vector<PowerFrame> frames;
+    frames.push_back({0.0f, 0.0f, 0.0f, useSpeed, 1.0f, 1.0f, false, false, true});
+    float z = 0.0f;
+    float y = 0.0f;
+    bool inUse = true;
+    float endTime = profile.duration;
+    bool jumping = false;
+    float endJump = 0.0f;
+    float leapAt = -1e9f;
+    float nextPhysics = 0.0f;
+    float landFrom = 0.0f; // the height the clear puts the runner down from
+    for (int n = 1;; ++n) {
+        const float t = static_cast<float>(n) * FRAME;
+        // The physics steps since the last frame look ahead from where the runner was then.
+        for (; nextPhysics <= t + 1e-5f; nextPhysics += PHYSICS_STEP) {
+            if (jumping && nextPhysics >= endJump - 1e-5f)
+                jumping = false;
+            if (!inUse || jumping)
+                continue;
+            const float rayY = y + WOLF_LOOK_UP;
+            const float from = contactZ + z + WOLF_LOOK_AHEAD;
+            for (const Box& box : seen) {
+                const float top = box.center.y + ProjectedRadius(box, {0, 1, 0});
+                const float bottom = box.center.y - ProjectedRadius(box, {0, 1, 0});
+                // A ray that starts inside the box does not meet its face.
+                if (rayY < bottom || rayY > top || MinZ(box) < from || MinZ(box) > from + Quorvel::WolfPower::LOOK_DISTANCE)
+                    continue;
+                jumping = true;
+                endJump = nextPhysics + Quorvel::WolfPower::JUMP_TIME;
+                leapAt = nextPhysics + clipOffset;
+                break;
+            }
+        }
+        if (inUse && t >= profile.duration - 1e-5f) {
+            inUse = false;
+            endTime = t;
+            landFrom = y;
+        }
+        const float u = t - leapAt;
+        if (inUse) {
+            y = u >= 0.0f && u <= game.wolfLeapClip ? game.wolfLeap.Evaluate(u) * std::min(1.0f, u / BLEND) : 0.0f;
+        } else {
+            // Ended mid-leap: put down on the track.
+            const float w = std::clamp((t - endTime) / Quorvel::WolfPower::LAND_TIME, 0.0f, 1.0f);
+            y = landFrom * (1.0f - Engine::Easing::Evaluate(Engine::Easing::DEFAULT, w));
+        }
+        const float speed = inUse ? useSpeed : game.runnerSpeed;
+        z += speed * FRAME;
+        frames.push_back({t, z, std::max(0.0f, y), speed, 1.0f, 1.0f, false, false, inUse});
+        if (!inUse && y <= 0.0f && t > endTime + SCALE_TIME + 2.0f * FRAME)
             break;
     }
     return frames;

@@ -4,6 +4,7 @@
 #include "Mapgen.h"
 
 #include "game/powers/DragonPower.h"
+#include "game/powers/WolfPower.h"
 
 #include <algorithm>
 #include <cmath>
@@ -270,6 +271,16 @@ Stretch BuildStretch(const Layout& layout, size_t index, uint32_t disabled)
             }
         for (float delta = ContactEarliest(); delta <= CONTACT_LATEST + 1e-4f; delta += CONTACT_STEP) {
             Variant v{delta, frames, endTime, 0.0f};
+            // The wolf's leaps follow from where it meets what it leaps: its run from this contact.
+            if (IsWolf(p.kind)) {
+                v.frames = SimulateWolf(layout, p.kind, zStep + Game().runnerSpeed * delta, clip);
+                v.endTime = v.frames.back().t;
+                for (const PowerFrame& f : v.frames)
+                    if (!f.inUse) {
+                        v.endTime = f.t;
+                        break;
+                    }
+            }
             // Until the contact the runner is still at its own pace, whatever the power then does.
             v.zAtStep = delta < 0.0f ? Game().runnerSpeed * -delta : 0.0f;
             variants.push_back(std::move(v));
@@ -593,6 +604,60 @@ std::string CheckPowers(const Layout& layout, const Grid& grid, std::string* not
                          << ", whose last hop leaves the runner a little above the track\n";
         }
     }
+    // The wolf leaps by itself what its look-ahead meets: only what spans the whole way, so that every lane meets
+    // it at the same moment, seen clear of anything else on the look-ahead's layer (diamonds, pickups), and far
+    // enough from the pickup and from the last leap for its clip to carry the runner over.
+    const std::vector<V3> gems = DiamondPositions(layout);
+    for (size_t i = 0; i < count; ++i) {
+        const Pickup& p = layout.pickups[i];
+        if (!IsWolf(p.kind))
+            continue;
+        const std::string wolf = PickupName(p);
+        const float from = p.z;
+        const float to = zones[i].second;
+        for (const BreakWall& w : layout.walls)
+            if (MaxZ(WallBox(w)) > from && MinZ(WallBox(w)) < to)
+                problems << "the wall at z " << Show(w.z) << " stands where the " << wolf << " would leap it\n";
+        for (const Obstacle& o : layout.obstacles) {
+            const Box box = ObstacleBox(o);
+            if (MaxZ(box) <= from || MinZ(box) >= to)
+                continue;
+            const std::string name = std::string(o.prefab) + " at z " + Show(o.z);
+            if (!AcrossTheWay(box)) {
+                problems << "the " << name << " stands where the " << wolf
+                         << " would leap it in some lanes only: keep its stretch to what spans the whole way\n";
+                continue;
+            }
+            const float sight = MinZ(box) - WOLF_LOOK_AHEAD - Quorvel::WolfPower::LOOK_DISTANCE - 0.5f;
+            for (const V3& d : gems)
+                if (d.z + Game().diamondRadius > sight && d.z - Game().diamondRadius < MinZ(box))
+                    problems << "the diamond at x " << Show(d.x) << ", z " << Show(d.z) << " hides the " << name
+                             << " from the " << wolf << "'s look-ahead\n";
+            for (size_t j = 0; j < count; ++j)
+                if (j != i && layout.pickups[j].z + Game().pickupRadius > sight && layout.pickups[j].z < MinZ(box))
+                    problems << "the " << PickupName(layout.pickups[j]) << " hides the " << name << " from the "
+                             << wolf << "'s look-ahead\n";
+            const float zStep = Grid::Z(PickupWindow(p.x, p.z).decision);
+            bool cleared = true;
+            for (float clip : ClipOffsets(p.kind))
+                for (float delta = ContactEarliest(); cleared && delta <= CONTACT_LATEST + 1e-4f; delta += CONTACT_STEP) {
+                    const float contactZ = zStep + Game().runnerSpeed * delta;
+                    for (const PowerFrame& f : SimulateWolf(layout, p.kind, contactZ, clip)) {
+                        const Box body = Aligned({0.0f, f.y + Game().runnerHeight * 0.5f, contactZ + f.z},
+                                                 {Game().runnerHalfWidth, Game().runnerHeight * 0.5f + MARGIN_Y,
+                                                  Game().runnerHalfDepth + MARGIN_Z});
+                        if (Overlap(body, box)) {
+                            cleared = false;
+                            break;
+                        }
+                    }
+                }
+            if (!cleared)
+                problems << "the " << name << " comes where the " << wolf
+                         << " cannot leap it: too soon after the pickup or after its last leap\n";
+        }
+    }
+
     // A decoy is a harmless surprise: never where the way needs a power, nor just before such a stretch.
     for (const Decoy& d : layout.decoys)
         for (size_t i = 0; i < count; ++i)
