@@ -332,7 +332,7 @@ void LanePlanner::FillRows(Course& course, const Runner& runner, int firstRow, i
             state.airborne = on && ((traits.hops && PowerTraits::Airborne(age)) || traits.ghost ||
                                     (traits.flies && PowerTraits::HighAbove(course.kind, age)));
             // A glide goes on after the power's end until it lands.
-            state.aloft = traits.flies && PowerTraits::Aloft(course.kind, age);
+            state.aloft = (traits.flies && PowerTraits::Aloft(course.kind, age)) || (on && traits.swings);
             state.low = on && traits.low;
             state.leaps = on && traits.leaps;
             if (age >= 0.0f && age <= traits.seconds + SCALE_AFTER)

@@ -33,7 +33,7 @@ enum class PowerType : int;
 /// holes), a bigger one keeps wider clear, a faster one gets less far sideways per row and reaches the moving
 /// obstacles sooner, and a hopping ram needs ground only near the bottom of its hops. A flyer needs no ground while
 /// it flies and meets nothing while it is high above the track; the bats meet nothing at all; a wolf leaps the
-/// obstacles in its way.
+/// obstacles in its way; a monkey on its ropes needs no ground until it lands.
 class LanePlanner {
 public:
     // Track geometry the planner works in.

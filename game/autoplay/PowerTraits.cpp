@@ -39,6 +39,9 @@ float LeapHeight(float up, float arc, float u)
 // fifths of its sprint on the whole, and a tenth of a second either way.
 constexpr float KANGAROO_MEAN = 0.8f;
 constexpr float KANGAROO_DOUBT = 0.1f;
+// A monkey's flight over a chain of ropes, as the bot counts on it: how long it lasts and its mean pace.
+constexpr float MONKEY_SECONDS = 4.5f;
+constexpr float MONKEY_SPEED = 9.0f;
 
 } // namespace
 
@@ -84,6 +87,8 @@ PowerTraits PowerTraits::Of(PowerType kind)
         return {6.0f, 1.0f, false, false, false, 0.0f, false, false, false, true};
     case PowerType::WolfGold:
         return {8.0f, 1.0f, false, false, false, 0.0f, false, false, false, true};
+    case PowerType::Monkey:
+        return {MONKEY_SECONDS, 1.0f, false, false, false, 0.0f, false, false, false, false, true};
     default:
         return {};
     }
@@ -137,6 +142,9 @@ float PowerTraits::Speed(PowerType kind, float age, float base)
         return base * 1.5f;
     case PowerType::WolfGold:
         return base * 2.0f;
+    // The monkey moves itself: 8 a second, a burst after each swing, pulled back a little to each rope.
+    case PowerType::Monkey:
+        return MONKEY_SPEED;
     default:
         return base;
     }

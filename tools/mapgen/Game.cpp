@@ -157,7 +157,7 @@ void ReadPowers(GameFacts& game)
     const std::shared_ptr<Engine::Template> powers = Load("Prefabs/Powers/Powers");
     const char* names[] = {"Taurus", "TaurusGold", "Rhino",      "Bear",   "BearGold", "Ram",     "Eagle",   "EagleGold",
                            "Beetle", "BeetleGold", "Dragon",     "Bats",   "BatsGold", "Leopard", "LeopardGold", "Snake",
-                           "Wolf",   "WolfGold"};
+                           "Wolf",   "WolfGold", "Monkey"};
     static_assert(std::size(names) == std::extent_v<decltype(GameFacts::powers)>, "every kind's tuning");
     for (size_t i = 0; i < std::size(names); ++i) {
         std::vector<std::unique_ptr<Engine::Component>> components = PeekAt(*powers, NodeAt(*powers, names[i]));
@@ -250,6 +250,7 @@ GameFacts Read()
     game.wall[1] = BoxColliderOf("Prefabs/Breakables/BreakableWall", "Obstacle", false);
     game.wallTrigger[0] = BoxColliderOf("Prefabs/Breakables/BreakableWallNarrow", "", true);
     game.wallTrigger[1] = BoxColliderOf("Prefabs/Breakables/BreakableWall", "", true);
+    game.rope = BoxColliderOf("Prefabs/Level/Rope", "", true);
     game.ice[0] = BoxColliderOf("Prefabs/Breakables/IceLane", "", false);
     game.ice[1] = BoxColliderOf("Prefabs/Breakables/IceLaneShort", "", false);
     std::tie(game.diamondHeight, game.diamondRadius) = SphereOf("Prefabs/Pickups/Diamond");

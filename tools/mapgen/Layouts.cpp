@@ -655,12 +655,64 @@ Layout Wolf()
     return l;
 }
 
+// Map22: chasms across the whole track with a chain of ropes over each; a monkey before each flips up, swings
+// from rope to rope and lands on the far side.
+Layout Monkey()
+{
+    // The second monkey comes after the first one's scheduled end: taken sooner, that end would cut its flight.
+    Layout l{"Map22", 222.0f, 229u};
+    l.obstacles = {
+        {"Block", -1.1f, 14.0f},  {"Barrier", 0.9f, 24.0f}, {"Crate", 0.0f, 34.0f},    {"Cone", -1.0f, 44.0f},
+        {"Pillar", 1.1f, 110.0f}, {"Barrier", -0.9f, 120.0f}, {"Block", 1.1f, 130.0f}, {"Cone", 0.0f, 140.0f},
+        {"Block", 1.1f, 204.0f},  {"Cone", -0.6f, 212.0f},
+    };
+    l.holes = {{-TRACK_HALF_WIDTH, TRACK_HALF_WIDTH, 63.0f, 99.0f}, {-TRACK_HALF_WIDTH, TRACK_HALF_WIDTH, 156.0f, 189.0f}};
+    l.ropes = {{0.0f, 69.0f}, {0.0f, 77.0f}, {0.0f, 85.0f}, {0.0f, 93.0f}, {0.0f, 162.0f}, {0.0f, 170.0f}, {0.0f, 178.0f}};
+    l.pickups = {{PowerKind::Monkey, 0.0f, 60.0f}, {PowerKind::Monkey, 0.0f, 153.0f}};
+    l.diamonds = {
+        Line(0.0f, 5.0f, 11.0f, 4), Slant(0.3f, 12.5f, 0.9f, 16.0f, 3), Line(0.9f, 17.5f, 21.0f, 2),
+        Slant(0.4f, 23.0f, -0.9f, 27.0f, 3), Line(-0.9f, 28.5f, 32.0f, 3), Slant(-0.6f, 36.0f, 0.6f, 40.0f, 3),
+        Slant(0.4f, 46.0f, 0.0f, 50.0f, 3), Line(0.0f, 52.0f, 56.0f, 3),
+        Line(0.0f, 104.0f, 106.0f, 2), Slant(-0.3f, 107.5f, -0.9f, 111.0f, 3), Line(-0.9f, 112.5f, 116.0f, 3),
+        Slant(-0.4f, 118.0f, 0.9f, 122.0f, 3), Line(0.9f, 123.5f, 127.0f, 3), Slant(0.6f, 132.0f, -0.6f, 137.0f, 3),
+        Slant(-0.6f, 142.0f, 0.0f, 146.0f, 3), Line(0.0f, 147.5f, 150.0f, 2),
+        Line(0.0f, 196.0f, 200.0f, 3), Slant(-0.3f, 202.0f, -0.9f, 206.0f, 3), Slant(-0.6f, 208.0f, 0.6f, 216.0f, 4),
+        Line(0.0f, 218.0f, 220.0f, 2),
+    };
+    return l;
+}
+
+// Map21: a gold wolf leaps three hurdles across the whole track, then runs into a flock of sheep grazing past
+// them, which flee down the track and are caught one by one.
+Layout GoldWolf()
+{
+    Layout l{"Map21", 204.0f, 211u};
+    l.obstacles = {
+        {"Barrier", 0.9f, 14.0f}, {"Block", -1.1f, 24.0f}, {"Crate", 1.1f, 33.0f},  {"Cone", 0.0f, 42.0f},
+        {"Hurdle", 0.0f, 60.0f},  {"Hurdle", 0.0f, 76.0f}, {"Hurdle", 0.0f, 92.0f},
+        {"Block", 1.1f, 176.0f},  {"Barrier", -0.9f, 184.0f}, {"Pillar", 1.1f, 192.0f},
+    };
+    l.pickups = {{PowerKind::WolfGold, 0.0f, 50.0f}};
+    l.sheep = {{0.0f, 106.0f}, {-0.8f, 110.0f}, {0.7f, 113.0f}, {0.0f, 117.0f}, {-0.6f, 121.0f}, {0.8f, 124.0f}};
+    l.diamonds = {
+        Line(0.0f, 5.0f, 11.0f, 4), Slant(-0.3f, 12.5f, -0.9f, 16.0f, 3), Line(-0.9f, 17.5f, 20.0f, 2),
+        Slant(-0.4f, 22.0f, 0.6f, 26.0f, 3), Line(0.6f, 27.5f, 30.0f, 2), Slant(0.3f, 35.0f, -0.6f, 39.0f, 3),
+        Slant(-0.4f, 44.0f, 0.0f, 47.0f, 2),
+        // Past each hurdle, where the wolf comes down.
+        Line(0.0f, 63.0f, 65.5f, 3), Line(0.0f, 79.0f, 81.5f, 3), Line(0.0f, 95.0f, 100.0f, 4),
+        Line(0.0f, 130.0f, 150.0f, 9), Slant(0.3f, 154.0f, 0.9f, 160.0f, 4), Line(0.9f, 162.0f, 172.0f, 5),
+        Slant(0.4f, 174.0f, -0.6f, 180.0f, 4), Line(-0.6f, 182.0f, 188.0f, 3), Slant(-0.3f, 190.0f, 0.0f, 196.0f, 3),
+        Line(0.0f, 198.0f, 201.0f, 2),
+    };
+    return l;
+}
+
 } // namespace
 
 std::vector<Layout> Layouts()
 {
     return {FirstSteps(), Crossings(), Gauntlet(), MovingParts(), Timing(), Everything(),
-            Bull(),       Rhino(),     Bear(),     Ram(),  Eagle(),  Beetle(),  Dragon(),  Bats(),  Snake(), Wolf()};
+            Bull(),       Rhino(),     Bear(),     Ram(),  Eagle(),  Beetle(),  Dragon(),  Bats(),  Snake(), Wolf(), GoldWolf(), Monkey()};
 }
 
 } // namespace MapGen

@@ -66,13 +66,15 @@ struct GameFacts {
     float diamondHeight, diamondRadius;
     float pickupHeight, pickupRadius;
     // The powers, in the order of PowerKind.
-    PowerTuning powers[18];
+    PowerTuning powers[19];
     Engine::AnimationCurve rhinoCurve;       // the rhino's ramp of speed over its use
     Engine::AnimationCurve ramRise, ramFall; // the ram's hop, height fraction over time fraction
     int ramHops;
     float ramAcceleration;
     // The bear's walk clip: its loop and its push-off and heavy-step events, in clip time.
     float bearClip, bearAccelerate, bearSlowDown;
+    // The rope's trigger, in its own space: the monkey's look-ahead meets it.
+    LocalBox rope;
     // The wolf's leap clip: the runner's height over the clip, and how long it lasts.
     Engine::AnimationCurve wolfLeap;
     float wolfLeapClip;
@@ -229,12 +231,22 @@ struct HighGems {
 enum class PowerKind {
     Taurus, TaurusGold, Rhino, Bear, BearGold, Ram,
     Eagle, EagleGold, Beetle, BeetleGold, Dragon, Bats, BatsGold,
-    Leopard, LeopardGold, Snake, Wolf, WolfGold,
+    Leopard, LeopardGold, Snake, Wolf, WolfGold, Monkey,
 };
 
 /// A power pickup: running into it turns the runner into its animal.
 struct Pickup {
     PowerKind kind;
+    float x, z;
+};
+
+/// A rope hanging over the track, for a monkey to swing on.
+struct RopeAt {
+    float x, z;
+};
+
+/// A sheep grazing on the track: it flees down the track when the runner comes near, and a gold wolf catches it.
+struct SheepAt {
     float x, z;
 };
 
@@ -256,6 +268,8 @@ struct Layout {
     std::vector<HighGems> highDiamonds;
     std::vector<Pickup> pickups; // the first is the map's own power
     std::vector<Decoy> decoys;
+    std::vector<RopeAt> ropes;
+    std::vector<SheepAt> sheep;
     /// A bonus map, chosen on the home screen instead of a level: written to Maps/BonusMaps/, no chest.
     bool bonusMap = false;
     /// Level bonuses the home screen must not offer before this map, by the game's names.
@@ -296,6 +310,7 @@ float Period(const Mover& m);
 Box MoverBox(const Mover& m, float t);
 Box RunnerBox(float x, float z);
 Box DiamondBox(float x, float z);
+Box RopeBox(const RopeAt& rope);
 std::vector<V3> DiamondPositions(const Layout& layout);
 std::vector<V3> HighDiamondPositions(const Layout& layout);
 V3 PickupCentre(float x, float z);
@@ -350,6 +365,8 @@ struct PowerFrame {
     bool flying = false; // needs no ground whatever its height (the eagle's and the beetle's glide, the bats)
     bool ghost = false;  // touches nothing
     bool steer = true;   // false during a leap: the jump holds the runner's place across
+    bool grab = false;   // a monkey takes a rope here: it must be in the rope's reach, and is pulled to it
+    float ropeX = 0.0f;  // that rope's place across
 };
 
 /// The runner's motion from the contact until it is back to normal and its size settled (plus a little), at 60
@@ -364,6 +381,14 @@ bool IsWolf(PowerKind kind);
 /// obstacle across the whole track that its look-ahead meets while no leap is under way, `clipOffset` after the
 /// sighting.
 std::vector<PowerFrame> SimulateWolf(const Layout& layout, PowerKind kind, float contactZ, float clipOffset);
+/// The monkey's flight from a contact with its pickup at (`contactX`, `contactZ`) on `layout`: its jump, its fall
+/// under growing gravity, each rope its look-ahead meets (the pull to it, the swing and the burst after), and the
+/// landing or its two seconds without a rope.
+std::vector<PowerFrame> SimulateMonkey(const Layout& layout, float contactX, float contactZ);
+/// Whether the kind's motion follows the layout (the wolf's leaps, the monkey's ropes).
+bool FollowsLayout(PowerKind kind);
+/// Rope reach: the monkey's look-ahead meets a rope whose trigger is this near across.
+float RopeHalfWidth();
 /// Whether an obstacle spans the runner's whole steering range, so that the wolf's look-ahead meets it in every
 /// lane at the same moment.
 bool AcrossTheWay(const Box& box);

@@ -4,6 +4,7 @@
 #include "Mapgen.h"
 
 #include "game/powers/DragonPower.h"
+#include "game/powers/Sheep.h"
 #include "game/powers/WolfPower.h"
 
 #include <algorithm>
@@ -203,6 +204,8 @@ struct TickState {
     float since;      // seconds since the contact at the tick's start
     bool ghost = true; // touches nothing through the whole tick
     bool steer = true; // may steer through the whole tick (not held by a leap)
+    bool grab = false; // a monkey takes a rope in it
+    float ropeX = 0.0f;
 };
 
 TickState StateAt(const Variant& v, int tick)
@@ -227,6 +230,11 @@ TickState StateAt(const Variant& v, int tick)
         s.invincible = s.invincible && f.invincible;
         s.ghost = s.ghost && f.ghost;
         s.steer = s.steer && f.steer;
+        // The grab is the tick's own frame's: the neighbours only widen what the body may touch.
+        if (f.grab && u >= t0 - v.delta - 1e-5f && u < t1 - v.delta - 1e-5f) {
+            s.grab = true;
+            s.ropeX = f.ropeX;
+        }
         // The character only looks for ground this low, and never while it flies.
         if (f.y <= 0.5f && !f.flying) {
             const float z = v.Z(std::clamp(u + v.delta, t0 - FRAME, t1 + FRAME));
@@ -250,6 +258,7 @@ struct Handoff {
 struct Stretch {
     std::vector<uint32_t> open; // per tick, 1..ticks (0 unused)
     std::vector<bool> steer;    // per tick: the runner may change lanes (no leap holds it in any variant)
+    std::vector<uint32_t> pull; // per tick: a monkey's rope pulls the runner into these lanes (0: none)
     std::vector<float> zAt;     // the least distance since the step at each tick, for messages
     std::vector<Handoff> ends;  // per variant
     float reach = 0.0f;         // the farthest any variant gets before it is normal again, since the step
@@ -272,8 +281,10 @@ Stretch BuildStretch(const Layout& layout, size_t index, uint32_t disabled)
         for (float delta = ContactEarliest(); delta <= CONTACT_LATEST + 1e-4f; delta += CONTACT_STEP) {
             Variant v{delta, frames, endTime, 0.0f};
             // The wolf's leaps follow from where it meets what it leaps: its run from this contact.
-            if (IsWolf(p.kind)) {
-                v.frames = SimulateWolf(layout, p.kind, zStep + Game().runnerSpeed * delta, clip);
+            if (FollowsLayout(p.kind)) {
+                const float contactZ = zStep + Game().runnerSpeed * delta;
+                v.frames = IsWolf(p.kind) ? SimulateWolf(layout, p.kind, contactZ, clip)
+                                          : SimulateMonkey(layout, p.x, contactZ);
                 v.endTime = v.frames.back().t;
                 for (const PowerFrame& f : v.frames)
                     if (!f.inUse) {
@@ -295,6 +306,7 @@ Stretch BuildStretch(const Layout& layout, size_t index, uint32_t disabled)
     Stretch s;
     s.open.assign(static_cast<size_t>(ticks) + 1, ALL_LANES);
     s.steer.assign(static_cast<size_t>(ticks) + 1, true);
+    s.pull.assign(static_cast<size_t>(ticks) + 1, 0u);
     s.zAt.assign(static_cast<size_t>(ticks) + 1, 1e9f);
     for (const Variant& v : variants) {
         std::vector<TickState> states(static_cast<size_t>(ticks) + 1);
@@ -335,6 +347,16 @@ Stretch BuildStretch(const Layout& layout, size_t index, uint32_t disabled)
             s.zAt[static_cast<size_t>(k)] = std::min(s.zAt[static_cast<size_t>(k)], st.zLo);
             if (!st.steer)
                 s.steer[static_cast<size_t>(k)] = false;
+            // A rope is taken only by a monkey in its reach, and pulls it across to itself.
+            if (st.grab) {
+                uint32_t reach = 0;
+                for (int lane = 0; lane < LANES; ++lane)
+                    if (std::fabs(LaneX(lane) - st.ropeX) <= RopeHalfWidth() - LANE_STEP)
+                        reach |= 1u << lane;
+                s.open[static_cast<size_t>(k)] &= reach;
+                const int at = std::clamp(static_cast<int>(std::lround((st.ropeX + STEER_LIMIT) / LANE_STEP)), 0, LANES - 1);
+                s.pull[static_cast<size_t>(k)] |= 1u << at;
+            }
             if (won || zStep + st.zHi >= layout.finishZ) {
                 won = true;
                 continue;
@@ -506,6 +528,8 @@ private:
         const float zStep = Grid::Z(_windows[index].decision);
         for (size_t k = 1; k < s.open.size(); ++k) {
             lanes = Expand(lanes, s.steer[k] ? 1 : 0) & s.open[k];
+            if (s.pull[k] && lanes)
+                lanes = s.pull[k];
             if (!lanes) {
                 _stuck = std::max(_stuck, static_cast<int>((zStep + s.zAt[k]) / STEP));
                 return false;
@@ -569,11 +593,9 @@ std::string CheckPowers(const Layout& layout, const Grid& grid, std::string* not
     std::vector<Stretch> stretches(count);
     {
         PowerSearch search(layout, grid, false, 0u, stretches);
-        if (!search.Run(0.0f)) {
+        if (!search.Run(0.0f))
             problems << "no way past z " << Show(Grid::Z(search.Stuck()))
                      << ": the rows there leave no lane a player can reach, powers and all\n";
-            return problems.str();
-        }
     }
 
     // Where each power may carry the runner. Moving obstacles keep out of there: the powered search does not
@@ -585,24 +607,6 @@ std::string CheckPowers(const Layout& layout, const Grid& grid, std::string* not
         const Pickup& p = layout.pickups[i];
         const float zStep = Grid::Z(PickupWindow(p.x, p.z).decision);
         zones.emplace_back(p.z - PICKUP_CLEAR_BEFORE - 0.5f, zStep + stretches[i].reach + 1.0f);
-    }
-    for (const Mover& m : layout.movers) {
-        float z0 = 1e9f;
-        float z1 = -1e9f;
-        for (float t = 0.0f; t < Period(m) + 1.0f; t += 0.05f) {
-            z0 = std::min(z0, MinZ(MoverBox(m, t)) - Game().bracketPost.centre.z);
-            z1 = std::max(z1, MaxZ(MoverBox(m, t)) + Game().bracketPost.centre.z);
-        }
-        for (size_t i = 0; i < count; ++i) {
-            const Pickup& p = layout.pickups[i];
-            if (z1 > zones[i].first && z0 < zones[i].second)
-                problems << "the " << MoverName(m) << " moves where the " << PickupName(p)
-                         << " may carry the runner (z " << Show(zones[i].first) << " to " << Show(zones[i].second)
-                         << ")\n";
-            else if (p.kind == PowerKind::Ram && z1 > zones[i].first)
-                problems << "the " << MoverName(m) << " comes after the " << PickupName(p)
-                         << ", whose last hop leaves the runner a little above the track\n";
-        }
     }
     // The wolf leaps by itself what its look-ahead meets: only what spans the whole way, so that every lane meets
     // it at the same moment, seen clear of anything else on the look-ahead's layer (diamonds, pickups), and far
@@ -657,7 +661,56 @@ std::string CheckPowers(const Layout& layout, const Grid& grid, std::string* not
                          << " cannot leap it: too soon after the pickup or after its last leap\n";
         }
     }
+    // Each sheep the gold wolf catches makes it faster, which the proof does not follow: from the first sheep in
+    // its stretch on, and as far as a wolf sped up by every sheep may get, nothing stands in the way.
+    for (size_t i = 0; i < count; ++i) {
+        const Pickup& p = layout.pickups[i];
+        if (p.kind != PowerKind::WolfGold || layout.sheep.empty())
+            continue;
+        float first = 1e9f;
+        for (const SheepAt& sh : layout.sheep)
+            if (sh.z > p.z && sh.z < zones[i].second)
+                first = std::min(first, sh.z - Quorvel::Sheep::RUN_AWAY_DIST);
+        if (first > 1e8f)
+            continue;
+        const float until = zones[i].second + static_cast<float>(layout.sheep.size()) * Quorvel::WolfPower::BOOST_SPEED *
+                                                  Profile(p.kind).duration;
+        for (const Obstacle& o : layout.obstacles)
+            if (o.z > first && o.z < until)
+                problems << "the " << o.prefab << " at z " << Show(o.z) << " stands where the " << PickupName(p)
+                         << " runs faster for its catches than the proof follows (z " << Show(first) << " to "
+                         << Show(until) << ")\n";
+        for (const Hole& h : layout.holes)
+            if (h.z1 > first && h.z0 < until)
+                problems << "the hole at z " << Show(h.z0) << " lies where the " << PickupName(p)
+                         << " runs faster for its catches than the proof follows\n";
+        for (const BreakWall& w : layout.walls)
+            if (w.z > first && w.z < until)
+                problems << "the wall at z " << Show(w.z) << " stands where the " << PickupName(p)
+                         << " runs faster for its catches than the proof follows\n";
+    }
+    // Where the way is shut, what the wolf checks found says why.
+    if (!problems.str().empty())
+        return problems.str();
 
+    for (const Mover& m : layout.movers) {
+        float z0 = 1e9f;
+        float z1 = -1e9f;
+        for (float t = 0.0f; t < Period(m) + 1.0f; t += 0.05f) {
+            z0 = std::min(z0, MinZ(MoverBox(m, t)) - Game().bracketPost.centre.z);
+            z1 = std::max(z1, MaxZ(MoverBox(m, t)) + Game().bracketPost.centre.z);
+        }
+        for (size_t i = 0; i < count; ++i) {
+            const Pickup& p = layout.pickups[i];
+            if (z1 > zones[i].first && z0 < zones[i].second)
+                problems << "the " << MoverName(m) << " moves where the " << PickupName(p)
+                         << " may carry the runner (z " << Show(zones[i].first) << " to " << Show(zones[i].second)
+                         << ")\n";
+            else if (p.kind == PowerKind::Ram && z1 > zones[i].first)
+                problems << "the " << MoverName(m) << " comes after the " << PickupName(p)
+                         << ", whose last hop leaves the runner a little above the track\n";
+        }
+    }
     // A decoy is a harmless surprise: never where the way needs a power, nor just before such a stretch.
     for (const Decoy& d : layout.decoys)
         for (size_t i = 0; i < count; ++i)
@@ -834,6 +887,31 @@ std::string Check(const Layout& layout, std::string* notes)
             if (std::fabs(layout.pickups[j].z - p.z) < PICKUP_APART)
                 problems << "the " << PickupName(p) << " is less than " << PICKUP_APART << " from the "
                          << PickupName(layout.pickups[j]) << "\n";
+    }
+    for (const RopeAt& r : layout.ropes) {
+        if (std::fabs(r.x) > STEER_LIMIT)
+            problems << "the rope at z " << Show(r.z) << " hangs where the runner cannot go\n";
+        if (r.z < firstAllowed || r.z > lastAllowed)
+            problems << "the rope at z " << Show(r.z) << " hangs off the way\n";
+        const bool monkeyBefore = std::any_of(layout.pickups.begin(), layout.pickups.end(),
+                                              [&r](const Pickup& p) { return p.kind == PowerKind::Monkey && p.z < r.z; });
+        if (!monkeyBefore)
+            problems << "the rope at z " << Show(r.z) << " has no monkey before it\n";
+    }
+    // Sheep flee down the track in front of the runner once it comes near: in front of a hurdle they would hide
+    // it from a wolf's look-ahead, so they graze past the last one.
+    for (const SheepAt& sh : layout.sheep) {
+        const std::string name = "the sheep at z " + Show(sh.z);
+        if (std::fabs(sh.x) > STEER_LIMIT)
+            problems << name << " grazes where the runner cannot go\n";
+        if (sh.z < firstAllowed || sh.z > lastAllowed)
+            problems << name << " grazes off the way\n";
+        if (OverHole(layout, sh.x - 0.35f, sh.x + 0.35f, sh.z - 0.45f, sh.z + 0.45f))
+            problems << name << " stands over a hole\n";
+        for (const Obstacle& o : layout.obstacles)
+            if (KindOf(o.prefab) && AcrossTheWay(ObstacleBox(o)) && o.z > sh.z - Quorvel::Sheep::RUN_AWAY_DIST)
+                problems << name << " would flee in front of the " << o.prefab << " at z " << Show(o.z)
+                         << " and hide it from a wolf's look-ahead\n";
     }
     for (const Decoy& d : layout.decoys) {
         pickupPlacement("decoy at z " + Show(d.z), d.x, d.z);
