@@ -146,6 +146,9 @@ void AutoPlayer::Steer(Character& runner, float dt)
     Map* map = GAME->map.Get();
     _targetX = _planner.PlanTarget(map ? &map->GetGameObject() : nullptr, LanePlanner::Runner::Of(runner, Time::GameTime()),
                                    _movers);
+    // A leap holds the runner's place across: a drag now would only shift it off the finger afterwards.
+    if (_planner.Leaping(Time::GameTime()))
+        return;
     const float x = runner.GetTransform().Position().x;
     const float maxStep = MAX_SIDE_SPEED * dt;
     const float move = std::clamp(_targetX - x, -maxStep, maxStep);

@@ -287,6 +287,11 @@ void LanePlanner::FollowPower(bool breaker, float speed, double now)
         _baseSpeed = speed;
 }
 
+bool LanePlanner::Leaping(double now) const
+{
+    return _held.active && PowerTraits::Leaping(_held.kind, static_cast<float>(now - _held.since));
+}
+
 void LanePlanner::FillRows(Course& course, const Runner& runner, int firstRow, int rows, float z, double time) const
 {
     const PowerTraits traits = course.powered ? PowerTraits::Of(course.kind) : PowerTraits{};
@@ -334,6 +339,12 @@ void LanePlanner::FillRows(Course& course, const Runner& runner, int firstRow, i
             // A glide goes on after the power's end until it lands.
             state.aloft = (traits.flies && PowerTraits::Aloft(course.kind, age)) || (on && traits.swings);
             state.low = on && traits.low;
+            state.swimming = on && traits.swims;
+            state.light = on && traits.light;
+            // Into the next row the runner keeps its lane while a leap holds it.
+            const float nextAge = age + ROW_STEP / speed;
+            if (PowerTraits::Leaping(course.kind, age) || PowerTraits::Leaping(course.kind, nextAge))
+                state.reach = 0;
             state.leaps = on && traits.leaps;
             if (age >= 0.0f && age <= traits.seconds + SCALE_AFTER)
                 state.scale = traits.scale;
@@ -418,7 +429,7 @@ void LanePlanner::FillClear(Course& course, const Runner& runner, int firstRow, 
                     wallsOpen = false;
         }
         for (int lane = 0; lane < LANES; ++lane) {
-            if ((Cell(lane, firstRow + row, ground, runner.heavy) & HOLE) && !state.aloft)
+            if ((Cell(lane, firstRow + row, ground, runner.heavy) & HOLE) && !state.aloft && !state.swimming)
                 continue;
             uint8_t solid = 0;
             for (int dr = -deep; dr <= deep; ++dr)
@@ -428,7 +439,8 @@ void LanePlanner::FillClear(Course& course, const Runner& runner, int firstRow, 
             // it goes unseen.
             const bool leapt = state.leaps && (solid & OBSTACLE);
             const bool overhead = (solid & OVERHEAD) && !state.low && !leapt;
-            if ((solid & ICE) || ((solid & OBSTACLE) && !state.invincible && !leapt) || (overhead && !state.invincible) ||
+            if (((solid & ICE) && !state.light) || ((solid & OBSTACLE) && !state.invincible && !leapt) ||
+                (overhead && !state.invincible) ||
                 ((solid & WALL) && !wallsOpen))
                 continue;
             course.clear[at(row, lane)] = true;

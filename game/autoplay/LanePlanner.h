@@ -96,9 +96,11 @@ public:
         bool airborne = false;  // high enough in a hop or a flight (or a swarm) that nothing below matters
         bool aloft = false;     // flying: gaps do not matter, what stands on the track still does
         bool low = false;       // the body lies low: what is overhead does not matter
+        bool swimming = false;  // no ground needed
+        bool light = false;     // ice holds it
         bool leaps = false;     // a wolf: it leaps the obstacles in its way by itself
         float doubt = 0.0f;     // seconds either way the arrival may be off (a lunging bear)
-        int reach = 1;          // lanes it may shift into the next row
+        int reach = 1;          // lanes it may shift into the next row (0 while a leap holds it)
     };
     // One way the run may go: the runner as it is, or with the power of a pickup ahead taken.
     struct Course {
@@ -133,6 +135,8 @@ public:
     /// runner turned.
     void PowerStarted(PowerType kind, double time, float z);
     void ForgetPower() { _held = {}; }
+    /// Whether the power held may be leaping now (the shark's and the squid's): steering waits.
+    bool Leaping(double now) const;
     /// Ends the power when its time is up, or as soon as the runner is back to normal; learns the runner's own
     /// speed while it has none.
     void FollowPower(bool breaker, float speed, double now);

@@ -4,6 +4,8 @@
 #include "game/powers/GlidePower.h"
 #include "game/powers/Power.h"
 #include "game/powers/RamPower.h"
+#include "game/powers/SharkPower.h"
+#include "game/powers/SquidPower.h"
 
 #include <algorithm>
 
@@ -39,6 +41,16 @@ float LeapHeight(float up, float arc, float u)
 // fifths of its sprint on the whole, and a tenth of a second either way.
 constexpr float KANGAROO_MEAN = 0.8f;
 constexpr float KANGAROO_DOUBT = 0.1f;
+// The water animals as tuned on the runners: speed factor and duration.
+constexpr float SHARK_FACTOR = 1.4f, SHARK_TIME = 5.0f;
+constexpr float SHARK_GOLD_FACTOR = 1.6f, SHARK_GOLD_TIME = 6.0f;
+constexpr float SQUID_FACTOR = 1.3f, SQUID_TIME = 5.0f;
+constexpr float PENGUIN_FACTOR = 1.2f, PENGUIN_TIME = 5.0f;
+constexpr float LEAP = SharkPower::LEAP_TIME;
+static_assert(SquidPower::LEAP_TIME == LEAP && SquidPower::LEAP_LENGTH == SharkPower::LEAP_LENGTH,
+              "the shark and the squid leap alike");
+constexpr float LEAP_SPEED = SharkPower::LEAP_LENGTH / LEAP; // on average over a leap
+constexpr float LEAP_DOUBT = 0.1f;
 // A monkey's flight over a chain of ropes, as the bot counts on it: how long it lasts and its mean pace.
 constexpr float MONKEY_SECONDS = 4.5f;
 constexpr float MONKEY_SPEED = 9.0f;
@@ -83,12 +95,21 @@ PowerTraits PowerTraits::Of(PowerType kind)
         return {4.0f, 2.0f, false, false, false, KANGAROO_DOUBT};
     case PowerType::Snake:
         return {4.0f, 1.0f, false, false, false, 0.0f, false, false, true};
+    // The shark lasts until its surfacing lands, a leap after its time.
+    case PowerType::Shark:
+        return {SHARK_TIME + LEAP, SharkPower::SCALE, false, false, false, 0.0f, false, false, false, true};
+    case PowerType::SharkGold:
+        return {SHARK_GOLD_TIME + LEAP, SharkPower::SCALE, false, false, false, 0.0f, false, false, false, true};
+    case PowerType::Squid:
+        return {SQUID_TIME, SquidPower::SCALE, false, false, false, 0.0f, false, false, false, true};
+    case PowerType::Penguin:
+        return {PENGUIN_TIME, 1.0f, false, false, false, 0.0f, false, false, false, false, true};
     case PowerType::Wolf:
-        return {6.0f, 1.0f, false, false, false, 0.0f, false, false, false, true};
+        return {.seconds = 6.0f, .leaps = true};
     case PowerType::WolfGold:
-        return {8.0f, 1.0f, false, false, false, 0.0f, false, false, false, true};
+        return {.seconds = 8.0f, .leaps = true};
     case PowerType::Monkey:
-        return {MONKEY_SECONDS, 1.0f, false, false, false, 0.0f, false, false, false, false, true};
+        return {.seconds = MONKEY_SECONDS, .swings = true};
     default:
         return {};
     }
@@ -137,6 +158,14 @@ float PowerTraits::Speed(PowerType kind, float age, float base)
         return base * 2.0f;
     case PowerType::Kangaroo:
         return base * 1.5f * KANGAROO_MEAN;
+    case PowerType::Shark:
+        return Leaping(kind, age) ? LEAP_SPEED : base * SHARK_FACTOR;
+    case PowerType::SharkGold:
+        return Leaping(kind, age) ? LEAP_SPEED : base * SHARK_GOLD_FACTOR;
+    case PowerType::Squid:
+        return Leaping(kind, age) ? LEAP_SPEED : base * SQUID_FACTOR;
+    case PowerType::Penguin:
+        return base * PENGUIN_FACTOR;
     // The gold wolf's catches only make it faster.
     case PowerType::Wolf:
         return base * 1.5f;
@@ -164,6 +193,26 @@ float PowerTraits::RamHeight(float age)
         start += length + RamPower::HOP_PAUSE;
     }
     return 0.0f;
+}
+
+bool PowerTraits::Leaping(PowerType kind, float age)
+{
+    float second = 0.0f; // when the leap out starts
+    switch (kind) {
+    case PowerType::Shark:
+        second = SHARK_TIME;
+        break;
+    case PowerType::SharkGold:
+        second = SHARK_GOLD_TIME;
+        break;
+    case PowerType::Squid:
+        second = SQUID_TIME - SquidPower::JUMP_OUT_LEAD;
+        break;
+    default:
+        return false;
+    }
+    return (age >= -LEAP_DOUBT && age <= LEAP + LEAP_DOUBT) ||
+           (age >= second - LEAP_DOUBT && age <= second + LEAP + LEAP_DOUBT);
 }
 
 bool PowerTraits::Airborne(float age)

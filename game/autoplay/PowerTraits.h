@@ -6,8 +6,8 @@ enum class PowerType : int;
 
 /// What the bot knows of a power from the pickup's animal (the powers' tuned values, kept here by hand): how
 /// long it lasts, the runner's size, whether it breaks walls or ignores obstacles, whether it hops, by how
-/// much its arrival times are uncertain and whether it lies low; with the speed and the ram's height over the
-/// power's life.
+/// much its arrival times are uncertain, whether it lies low, swims over gaps or is light enough for ice; with
+/// the speed, the ram's height and the shark's and squid's leaps over the power's life.
 struct PowerTraits {
     float seconds = 0.0f; // 0: a kind it does not know, and does not take
     float scale = 1.0f;
@@ -18,6 +18,8 @@ struct PowerTraits {
     bool flies = false; // leaps and stays up a while: no ground needed up there, nothing below high enough
     bool ghost = false; // touches nothing while in use: obstacles, walls, ice and gaps alike
     bool low = false;   // the body lies low enough to pass under bars
+    bool swims = false; // no ground needed
+    bool light = false; // ice holds it
     bool leaps = false; // leaps by itself the obstacles its look-ahead meets (the wolf)
     bool swings = false; // flips up and swings from rope to rope: no ground needed until it lands (the monkey)
 
@@ -36,6 +38,9 @@ struct PowerTraits {
     static bool HighAbove(PowerType kind, float age);
     /// Whether a flyer needs no ground under it (flying, or too high for the ground test).
     static bool Aloft(PowerType kind, float age);
+    /// Whether a leap of the shark or the squid may be under way `age` seconds into its power: the leap holds
+    /// the runner's place across, so steering then does nothing but shift the finger.
+    static bool Leaping(PowerType kind, float age);
 };
 
 } // namespace Quorvel

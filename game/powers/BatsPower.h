@@ -32,6 +32,9 @@ public:
 
     void Use() override;
     void Clear() override;
+    /// The swarm keeps the runner over gaps by `swimming`: a shark still surfacing when the bats are taken leaves
+    /// the flag to them.
+    bool KeepsSwimming() const override { return InUse(); }
 
     static void Describe(Engine::TypeDescription<BatsPower>& d);
 

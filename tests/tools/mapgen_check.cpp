@@ -6,8 +6,9 @@
 // - Every layout's proof passes, and the generator's output for it equals the committed map file byte for
 //   byte (a layout edited without running mapgen, or a map edited by hand, fails here).
 // - The proof refuses layouts with known faults: a power map without its pickup, walls beyond the power's
-//   reach, a landing over a chasm, an obstacle where the bear cannot pass, a decoy in a power stretch, a hurdle
-//   the wolf cannot leap or does not see, a rope chain the monkey cannot swing along.
+//   reach, a landing over a chasm, an obstacle where the bear cannot pass, a decoy in a power stretch, water
+//   longer than a swimmer swims, ice beyond where the penguin is light, the wrong animal for water or ice, a
+//   hurdle the wolf cannot leap or does not see, a rope chain the monkey cannot swing along.
 // - Each power map loads in the game, names in `_power` a pickup template of the kind its first pickup is, and
 //   carries the pickups and decoys of its layout.
 // - The powers' tuned values on the runners' template are the ones the proof simulates.
@@ -167,6 +168,23 @@ void CheckRefusals(const std::vector<MapGen::Layout>& layouts)
          "no way past"},
         {"a chasm with nothing before it to cross it", "Map13",
          [](Layout& l) { l.pickups[0].kind = PowerKind::Taurus; }, "the hole at z 75 leaves no way across"},
+        {"the shark map without its pickups", "Map14", [](Layout& l) { l.pickups.clear(); }, "no way past z 6"},
+        {"water longer than the shark swims", "Map14", [](Layout& l) { l.water[0].z1 = 117.0f; }, "no way past"},
+        {"a bull where the gold shark's water needs a swimmer", "Map14",
+         [](Layout& l) { l.pickups[1].kind = PowerKind::Taurus; }, "no way past"},
+        {"a penguin where the squid's water needs a swimmer", "Map15",
+         [](Layout& l) { l.pickups[0].kind = PowerKind::Penguin; }, "no way past"},
+        {"water off the piece borders", "Map15", [](Layout& l) { l.water[0].z0 = 64.0f; },
+         "does not start and end on piece borders"},
+        {"the ice map without its pickups", "Map16", [](Layout& l) { l.pickups.clear(); }, "no way past z 6"},
+        {"ice beyond where the penguin is light", "Map16",
+         [](Layout& l) {
+             l.ice.push_back(FullIce(88.0f));
+             std::erase_if(l.obstacles, [](const Obstacle& o) { return o.z == 96.0f; });
+         },
+         "no way past"},
+        {"a shark where the ice needs a light runner", "Map16",
+         [](Layout& l) { l.pickups[0].kind = PowerKind::Shark; }, "no way past"},
         {"the wolf map without its wolves", "Map20", [](Layout& l) { l.pickups.clear(); }, "no way past z 61.5"},
         {"a hurdle too soon after the last one for the wolf's next leap", "Map20",
          [](Layout& l) { l.obstacles.push_back({"Hurdle", 0.0f, 64.5f}); },
@@ -187,7 +205,7 @@ void CheckRefusals(const std::vector<MapGen::Layout>& layouts)
         {"ropes out of the monkey's reach across", "Map22",
          [](Layout& l) {
              for (RopeAt& r : l.ropes)
-                 r.x = r.z < 100.0f ? 1.2f : r.x;
+                 r.x = r.z < 100.0f ? -1.0f : r.x;
          },
          "no way past"},
         {"the second monkey while the first one's scheduled end is still to come", "Map22",

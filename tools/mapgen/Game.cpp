@@ -5,10 +5,13 @@
 
 #include "game/player/Character.h"
 #include "game/powers/BearPower.h"
+#include "game/powers/KangarooPower.h"
 #include "game/powers/Power.h"
 #include "game/powers/RamPower.h"
 #include "game/powers/RhinoPower.h"
 #include "game/powers/SnakePower.h"
+#include "game/powers/SharkPower.h"
+#include "game/powers/SquidPower.h"
 #include "game/powers/TaurusPower.h"
 
 #include "engine/anim/AnimatorController.h"
@@ -155,9 +158,10 @@ void ReadRunner(GameFacts& game)
 void ReadPowers(GameFacts& game)
 {
     const std::shared_ptr<Engine::Template> powers = Load("Prefabs/Powers/Powers");
-    const char* names[] = {"Taurus", "TaurusGold", "Rhino",      "Bear",   "BearGold", "Ram",     "Eagle",   "EagleGold",
-                           "Beetle", "BeetleGold", "Dragon",     "Bats",   "BatsGold", "Leopard", "LeopardGold", "Snake",
-                           "Wolf",   "WolfGold", "Monkey"};
+    const char* names[] = {"Taurus",  "TaurusGold", "Rhino",     "Bear",   "BearGold", "Ram",     "Eagle",
+                           "EagleGold", "Beetle",   "BeetleGold", "Dragon", "Bats",     "BatsGold", "Leopard",
+                           "LeopardGold", "Snake",  "Shark",     "SharkGold", "Squid", "Penguin",
+                           "Wolf",    "WolfGold",   "Monkey",    "Kangaroo"};
     static_assert(std::size(names) == std::extent_v<decltype(GameFacts::powers)>, "every kind's tuning");
     for (size_t i = 0; i < std::size(names); ++i) {
         std::vector<std::unique_ptr<Engine::Component>> components = PeekAt(*powers, NodeAt(*powers, names[i]));
@@ -174,8 +178,14 @@ void ReadPowers(GameFacts& game)
             tuning.scale = Quorvel::RhinoPower::SCALE;
         else if (const auto* bear = dynamic_cast<const Quorvel::BearPower*>(power))
             tuning.scale = bear->scaler;
+        else if (dynamic_cast<const Quorvel::KangarooPower*>(power))
+            tuning.scale = Quorvel::KangarooPower::SCALE;
+        else if (dynamic_cast<const Quorvel::SharkPower*>(power))
+            tuning.scale = Quorvel::SharkPower::SCALE;
+        else if (dynamic_cast<const Quorvel::SquidPower*>(power))
+            tuning.scale = Quorvel::SquidPower::SCALE;
         else
-            tuning.scale = 1.0f; // the ram, the flyers, the leopard and the snake keep the runner's size
+            tuning.scale = 1.0f; // the ram, the flyers, the leopard, the snake and the penguin keep the runner's size
         // The snake halves the body's capsule while it lasts.
         tuning.height = dynamic_cast<const Quorvel::SnakePower*>(power) ? Quorvel::SnakePower::SHRINK : 1.0f;
         if (const auto* rhino = dynamic_cast<const Quorvel::RhinoPower*>(power))
@@ -253,6 +263,7 @@ GameFacts Read()
     game.rope = BoxColliderOf("Prefabs/Level/Rope", "", true);
     game.ice[0] = BoxColliderOf("Prefabs/Breakables/IceLane", "", false);
     game.ice[1] = BoxColliderOf("Prefabs/Breakables/IceLaneShort", "", false);
+    game.ice[2] = BoxColliderOf("Prefabs/Breakables/Ice", "", false);
     std::tie(game.diamondHeight, game.diamondRadius) = SphereOf("Prefabs/Pickups/Diamond");
     std::tie(game.pickupHeight, game.pickupRadius) = SphereOf("Prefabs/Pickups/PowerTaurus");
     ReadPowers(game);

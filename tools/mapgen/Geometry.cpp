@@ -78,7 +78,7 @@ const char* WallPrefab(const BreakWall& w)
 }
 
 namespace {
-const LocalBox& IceSheet(const IceLane& ice) { return Game().ice[ice.shortSheet ? 1 : 0]; }
+const LocalBox& IceSheet(const IceLane& ice) { return Game().ice[ice.full ? 2 : ice.shortSheet ? 1 : 0]; }
 } // namespace
 
 float IceLength(const IceLane& ice) { return IceSheet(ice).half.z * 2.0f; }
@@ -86,7 +86,10 @@ float IceHalfWidth(const IceLane& ice) { return IceSheet(ice).half.x; }
 // The sheet lies on the track (its top a hair above it, which is where the runner's feet touch it); the
 // prefab's root is its middle along z.
 Box IceBox(const IceLane& ice) { return Placed(IceSheet(ice), {ice.x, 0.0f, ice.z0 + IceLength(ice) * 0.5f}); }
-const char* IcePrefab(const IceLane& ice) { return ice.shortSheet ? "Breakables/IceLaneShort" : "Breakables/IceLane"; }
+const char* IcePrefab(const IceLane& ice)
+{
+    return ice.full ? "Breakables/Ice" : ice.shortSheet ? "Breakables/IceLaneShort" : "Breakables/IceLane";
+}
 
 const char* MoverPrefab(Motion kind)
 {
@@ -261,6 +264,10 @@ bool OverHole(const Layout& layout, float x0, float x1, float z0, float z1)
 {
     for (const Hole& h : layout.holes)
         if (x1 > h.x0 && x0 < h.x1 && z1 > h.z0 && z0 < h.z1)
+            return true;
+    // Water holds nothing up either.
+    for (const Water& w : layout.water)
+        if (x1 > -TRACK_HALF_WIDTH && x0 < TRACK_HALF_WIDTH && z1 > w.z0 && z0 < w.z1)
             return true;
     return false;
 }

@@ -626,6 +626,78 @@ Layout Snake()
     return l;
 }
 
+// The warm-up of the water and ice maps: one thing at a time, then the first pickup in the middle at z 54.
+void WarmUp(Layout& l)
+{
+    l.obstacles = {
+        {"Block", 0.0f, 14.0f}, {"Cone", -1.1f, 24.0f}, {"Cone", 1.1f, 24.0f}, {"Barrier", -0.9f, 34.0f},
+        {"Crate", 1.1f, 44.0f},
+    };
+    l.diamonds = {
+        Line(0.0f, 5.0f, 9.0f, 3), Arc(0.0f, 10.5f, 0.0f, 17.5f, 5, 1.05f), Line(0.0f, 20.0f, 28.0f, 5),
+        Slant(0.3f, 30.0f, 0.9f, 33.0f, 3), Line(0.9f, 35.0f, 38.0f, 2), Slant(0.6f, 40.0f, -0.9f, 44.0f, 4),
+        Slant(-0.6f, 46.0f, 0.0f, 50.0f, 3),
+    };
+}
+
+// Map14: the shark dives into a long stretch of water where the track gives way, swims across with its fin
+// cutting the surface and leaps out onto the track beyond; later the gold shark, faster and longer, over a
+// longer one.
+Layout Shark()
+{
+    Layout l{"Map14", 228.0f, 137u};
+    WarmUp(l);
+    l.water = {{63.0f, 105.0f}, {144.0f, 189.0f}};
+    l.obstacles.insert(l.obstacles.end(), {
+        {"Barrier", 0.9f, 126.0f}, {"Block", -1.1f, 134.0f}, {"Pillar", 1.1f, 216.0f}, {"Cone", -1.1f, 222.0f},
+    });
+    l.pickups = {{PowerKind::Shark, 0.0f, 54.0f}, {PowerKind::SharkGold, 0.0f, 139.0f}};
+    l.diamonds.insert(l.diamonds.end(), {
+        Line(0.0f, 120.0f, 124.0f, 3), Slant(-0.3f, 126.0f, -1.0f, 130.0f, 3), Slant(-0.6f, 132.0f, 0.0f, 136.0f, 3),
+        Line(0.0f, 203.0f, 212.0f, 5), Slant(-0.3f, 214.0f, -0.9f, 218.0f, 3), Slant(-0.6f, 220.0f, 0.9f, 225.0f, 3),
+    });
+    return l;
+}
+
+// Map15: the squid dives into the water, swims across big and quick and jumps out a second before its end,
+// twice.
+Layout Squid()
+{
+    Layout l{"Map15", 216.0f, 149u};
+    WarmUp(l);
+    l.water = {{63.0f, 102.0f}, {144.0f, 183.0f}};
+    l.obstacles.insert(l.obstacles.end(), {
+        {"Block", 0.0f, 118.0f}, {"Barrier", -0.9f, 126.0f}, {"Crate", 1.1f, 200.0f}, {"Block", -1.1f, 208.0f},
+    });
+    l.pickups = {{PowerKind::Squid, 0.0f, 54.0f}, {PowerKind::Squid, 0.0f, 135.0f}};
+    l.diamonds.insert(l.diamonds.end(), {
+        Line(0.9f, 113.0f, 120.0f, 4), Slant(0.6f, 122.0f, 0.9f, 126.0f, 3), Slant(0.6f, 128.0f, 0.0f, 132.0f, 3),
+        Line(0.0f, 192.0f, 197.0f, 3), Slant(-0.3f, 199.0f, -1.0f, 203.0f, 3), Slant(-0.6f, 205.0f, 0.9f, 212.0f, 4),
+    });
+    return l;
+}
+
+// Map16: long ice across the whole track: a plain runner breaks it and falls through, the penguin is too
+// light to crack it. A lane of ice to steer round first, then two crossings.
+Layout Penguin()
+{
+    Layout l{"Map16", 204.0f, 151u};
+    WarmUp(l);
+    l.ice = {FullIce(63.0f), FullIce(75.5f), {-0.8f, 103.0f, true}, FullIce(144.0f), FullIce(156.5f)};
+    l.obstacles.insert(l.obstacles.end(), {
+        {"Block", 0.9f, 96.0f}, {"Barrier", 0.9f, 116.0f}, {"Cone", -1.1f, 126.0f}, {"Pillar", 1.1f, 178.0f},
+        {"Block", -1.1f, 190.0f},
+    });
+    l.pickups = {{PowerKind::Penguin, 0.0f, 54.0f}, {PowerKind::Penguin, 0.0f, 135.0f}};
+    l.diamonds.insert(l.diamonds.end(), {
+        Line(0.0f, 89.0f, 93.0f, 3), Line(-0.9f, 96.0f, 101.0f, 3), Line(0.9f, 104.0f, 110.0f, 4),
+        Slant(0.5f, 113.0f, -0.6f, 118.0f, 3), Line(0.0f, 122.0f, 132.0f, 5),
+        Line(0.0f, 170.0f, 174.0f, 3), Slant(-0.3f, 176.0f, -0.9f, 180.0f, 3), Slant(-0.6f, 183.0f, 0.9f, 196.0f, 6),
+    });
+    return l;
+}
+
+
 // Map20: hurdles across the whole track that no runner steers round; a wolf before each run of them leaps them
 // by itself, as its look-ahead meets them. Diamonds lie just past each hurdle, never in the wolf's sight of the
 // next one.
@@ -667,15 +739,16 @@ Layout Monkey()
         {"Block", 1.1f, 204.0f},  {"Cone", -0.6f, 212.0f},
     };
     l.holes = {{-TRACK_HALF_WIDTH, TRACK_HALF_WIDTH, 63.0f, 99.0f}, {-TRACK_HALF_WIDTH, TRACK_HALF_WIDTH, 156.0f, 189.0f}};
-    l.ropes = {{0.0f, 69.0f}, {0.0f, 77.0f}, {0.0f, 85.0f}, {0.0f, 93.0f}, {0.0f, 162.0f}, {0.0f, 170.0f}, {0.0f, 178.0f}};
-    l.pickups = {{PowerKind::Monkey, 0.0f, 60.0f}, {PowerKind::Monkey, 0.0f, 153.0f}};
+    // Half a unit off the middle, where the camera runs: it passes beside each cord, not through it.
+    l.ropes = {{0.5f, 69.0f}, {0.5f, 77.0f}, {0.5f, 85.0f}, {0.5f, 93.0f}, {0.5f, 162.0f}, {0.5f, 170.0f}, {0.5f, 178.0f}};
+    l.pickups = {{PowerKind::Monkey, 0.5f, 60.0f}, {PowerKind::Monkey, 0.5f, 153.0f}};
     l.diamonds = {
         Line(0.0f, 5.0f, 11.0f, 4), Slant(0.3f, 12.5f, 0.9f, 16.0f, 3), Line(0.9f, 17.5f, 21.0f, 2),
         Slant(0.4f, 23.0f, -0.9f, 27.0f, 3), Line(-0.9f, 28.5f, 32.0f, 3), Slant(-0.6f, 36.0f, 0.6f, 40.0f, 3),
-        Slant(0.4f, 46.0f, 0.0f, 50.0f, 3), Line(0.0f, 52.0f, 56.0f, 3),
+        Slant(0.4f, 46.0f, 0.5f, 50.0f, 3), Line(0.5f, 52.0f, 56.0f, 3),
         Line(0.0f, 104.0f, 106.0f, 2), Slant(-0.3f, 107.5f, -0.9f, 111.0f, 3), Line(-0.9f, 112.5f, 116.0f, 3),
         Slant(-0.4f, 118.0f, 0.9f, 122.0f, 3), Line(0.9f, 123.5f, 127.0f, 3), Slant(0.6f, 132.0f, -0.6f, 137.0f, 3),
-        Slant(-0.6f, 142.0f, 0.0f, 146.0f, 3), Line(0.0f, 147.5f, 150.0f, 2),
+        Slant(-0.6f, 142.0f, 0.5f, 146.0f, 3), Line(0.5f, 147.5f, 150.0f, 2),
         Line(0.0f, 196.0f, 200.0f, 3), Slant(-0.3f, 202.0f, -0.9f, 206.0f, 3), Slant(-0.6f, 208.0f, 0.6f, 216.0f, 4),
         Line(0.0f, 218.0f, 220.0f, 2),
     };
@@ -707,12 +780,78 @@ Layout GoldWolf()
     return l;
 }
 
+// The run up to an introduction's pickup in the middle at z 60: cones on both sides funnel the runner to it, and
+// a runner who would rather not turn steers out round it.
+void Funnel(Layout& l, float z)
+{
+    l.obstacles.push_back({"Cone", -1.05f, z - 5.0f});
+    l.obstacles.push_back({"Cone", 1.05f, z - 5.0f});
+}
+
+// Map17: the leopard's sprint down a long straight lined with diamonds; later the gold leopard, faster and
+// longer, down another. Speed never opens a way: the map introduces them, and a runner who keeps out of their
+// pickups gets through as well.
+Layout Leopard()
+{
+    Layout l{"Map17", 210.0f, 173u};
+    l.introduction = true;
+    l.obstacles = {
+        {"Block", 1.1f, 14.0f}, {"Barrier", -0.9f, 24.0f}, {"Crate", 0.0f, 33.0f}, {"Cone", 1.1f, 42.0f},
+        {"Pillar", -1.1f, 110.0f}, {"Barrier", 0.9f, 118.0f}, {"Block", -1.1f, 126.0f},
+        {"Crate", 1.1f, 196.0f}, {"Cone", -0.6f, 204.0f},
+    };
+    Funnel(l, 60.0f);
+    Funnel(l, 136.0f);
+    l.pickups = {{PowerKind::Leopard, 0.0f, 60.0f}, {PowerKind::LeopardGold, 0.0f, 136.0f}};
+    l.diamonds = {
+        Line(0.0f, 5.0f, 11.0f, 4), Slant(-0.3f, 12.5f, -0.9f, 16.0f, 3), Line(-0.9f, 17.5f, 20.0f, 2),
+        Slant(-0.4f, 22.0f, 0.9f, 26.0f, 3), Line(0.9f, 27.5f, 31.0f, 3), Slant(0.6f, 35.0f, -0.5f, 39.0f, 3),
+        Slant(-0.3f, 44.0f, 0.0f, 48.0f, 3), Line(0.0f, 50.0f, 53.0f, 3),
+        // The straights, three rows of diamonds down each.
+        Line(0.0f, 63.0f, 100.0f, 25), Line(-0.9f, 64.0f, 99.0f, 15), Line(0.9f, 64.0f, 99.0f, 15),
+        Slant(0.3f, 103.0f, -0.6f, 108.0f, 3), Slant(-0.3f, 112.0f, 0.4f, 116.0f, 3), Slant(0.0f, 120.0f, 0.3f, 124.0f, 2),
+        Line(0.0f, 128.0f, 129.5f, 2),
+        Line(0.0f, 139.0f, 188.0f, 33), Line(-0.9f, 140.0f, 187.0f, 20), Line(0.9f, 140.0f, 187.0f, 20),
+        Slant(-0.3f, 191.0f, -0.6f, 194.0f, 2), Slant(-0.3f, 198.0f, 0.4f, 202.0f, 3), Line(0.0f, 205.5f, 207.0f, 2),
+    };
+    return l;
+}
+
+// Map18: the kangaroo bounds, twice the runner's size, across a wide-open stretch with arcs of diamonds to
+// either side. Its size never opens a way: the map introduces it, and a runner who keeps out of its pickup gets
+// through as well.
+Layout Kangaroo()
+{
+    Layout l{"Map18", 192.0f, 181u};
+    l.introduction = true;
+    l.obstacles = {
+        {"Barrier", 0.9f, 14.0f}, {"Block", -1.1f, 24.0f}, {"Crate", 1.1f, 33.0f}, {"Cone", 0.0f, 42.0f},
+        {"Pillar", 1.1f, 112.0f}, {"Barrier", -0.9f, 122.0f}, {"Block", 1.1f, 132.0f}, {"Crate", -1.1f, 142.0f},
+        {"Cone", 0.0f, 152.0f}, {"Barrier", 0.9f, 162.0f}, {"Block", -1.1f, 172.0f}, {"Crate", 1.1f, 182.0f},
+    };
+    Funnel(l, 60.0f);
+    l.pickups = {{PowerKind::Kangaroo, 0.0f, 60.0f}};
+    l.diamonds = {
+        Line(0.0f, 5.0f, 11.0f, 4), Slant(-0.3f, 12.5f, -0.9f, 16.0f, 3), Line(-0.9f, 17.5f, 21.0f, 2),
+        Slant(-0.4f, 23.0f, 0.9f, 27.0f, 3), Line(0.9f, 28.5f, 31.0f, 2), Slant(0.6f, 35.0f, -0.5f, 39.0f, 3),
+        Slant(-0.3f, 44.0f, 0.0f, 48.0f, 3), Line(0.0f, 50.0f, 53.0f, 3),
+        // The bounding stretch: arcs to either side, for a body twice as wide.
+        Arc(0.0f, 64.0f, 0.0f, 76.0f, 7, 1.0f), Arc(0.0f, 78.0f, 0.0f, 90.0f, 7, -1.0f),
+        Arc(0.0f, 92.0f, 0.0f, 104.0f, 7, 1.0f),
+        Slant(0.3f, 106.0f, -0.6f, 110.0f, 3), Slant(-0.3f, 114.0f, 0.4f, 119.0f, 3), Slant(0.0f, 125.0f, 0.0f, 129.0f, 3),
+        Slant(-0.3f, 134.0f, 0.0f, 139.0f, 3), Slant(0.4f, 145.0f, 0.6f, 149.0f, 3), Slant(0.3f, 155.0f, -0.4f, 159.0f, 3),
+        Slant(-0.3f, 165.0f, 0.4f, 169.0f, 3), Slant(0.0f, 175.0f, -0.4f, 179.0f, 3), Line(0.0f, 185.0f, 189.0f, 3),
+    };
+    return l;
+}
+
 } // namespace
 
 std::vector<Layout> Layouts()
 {
     return {FirstSteps(), Crossings(), Gauntlet(), MovingParts(), Timing(), Everything(),
-            Bull(),       Rhino(),     Bear(),     Ram(),  Eagle(),  Beetle(),  Dragon(),  Bats(),  Snake(), Wolf(), GoldWolf(), Monkey()};
+            Bull(),       Rhino(),     Bear(),     Ram(),     Eagle(),   Beetle(), Dragon(), Bats(),
+            Shark(),      Squid(),     Penguin(),  Leopard(), Kangaroo(), Snake(), Wolf(), GoldWolf(), Monkey()};
 }
 
 } // namespace MapGen

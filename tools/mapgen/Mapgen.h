@@ -59,14 +59,15 @@ struct GameFacts {
     float paddleHubHeight;
     float hammerPivotHeight;
     LocalBox bracketPost; // Track/HammerBracket's back post; the front one mirrors it
-    // Breakable walls (obstacle box and trigger, narrow and full) and ice sheets (long and short).
+    // Breakable walls (obstacle box and trigger, narrow and full) and ice sheets (long and short lanes, and
+    // the sheet across the whole track).
     LocalBox wall[2], wallTrigger[2];
-    LocalBox ice[2];
+    LocalBox ice[3];
     // Trigger spheres: the diamond's and a power pickup's (a decoy's is the same).
     float diamondHeight, diamondRadius;
     float pickupHeight, pickupRadius;
     // The powers, in the order of PowerKind.
-    PowerTuning powers[19];
+    PowerTuning powers[24];
     Engine::AnimationCurve rhinoCurve;       // the rhino's ramp of speed over its use
     Engine::AnimationCurve ramRise, ramFall; // the ram's hop, height fraction over time fraction
     int ramHops;
@@ -198,10 +199,20 @@ struct BreakWall {
 
 inline BreakWall FullWall(float z, int diamonds = 0) { return {0.0f, z, diamonds, true}; }
 
-/// An ice lane two units wide lying on the track from z0, twelve units long (or six).
+/// An ice lane two units wide lying on the track from z0, twelve units long (or six); a full sheet spans the
+/// whole track (x is then 0), twelve long: only a light runner gets across it.
 struct IceLane {
     float x, z0;
     bool shortSheet;
+    bool full = false;
+};
+
+inline IceLane FullIce(float z0) { return {0.0f, z0, false, true}; }
+
+/// Water from z0 to z1 across the whole track, where the track gives way: only a swimmer gets across. Its ends
+/// lie on piece borders, like a hole's.
+struct Water {
+    float z0, z1;
 };
 
 /// Diamonds from (x0, z0) to (x1, z1), evenly spaced; `bulge` bows the line sideways by that much mid-way.
@@ -231,7 +242,9 @@ struct HighGems {
 enum class PowerKind {
     Taurus, TaurusGold, Rhino, Bear, BearGold, Ram,
     Eagle, EagleGold, Beetle, BeetleGold, Dragon, Bats, BatsGold,
-    Leopard, LeopardGold, Snake, Wolf, WolfGold, Monkey,
+    Leopard, LeopardGold, Snake,
+    Shark, SharkGold, Squid, Penguin,
+    Wolf, WolfGold, Monkey, Kangaroo,
 };
 
 /// A power pickup: running into it turns the runner into its animal.
@@ -264,6 +277,7 @@ struct Layout {
     std::vector<Mover> movers;
     std::vector<BreakWall> walls;
     std::vector<IceLane> ice;
+    std::vector<Water> water;
     std::vector<Gems> diamonds;
     std::vector<HighGems> highDiamonds;
     std::vector<Pickup> pickups; // the first is the map's own power
@@ -272,6 +286,9 @@ struct Layout {
     std::vector<SheepAt> sheep;
     /// A bonus map, chosen on the home screen instead of a level: written to Maps/BonusMaps/, no chest.
     bool bonusMap = false;
+    /// A map that introduces an animal the way does not need (its speed or size never opens a way): proven with
+    /// every pickup taken and with every one kept out of.
+    bool introduction = false;
     /// Level bonuses the home screen must not offer before this map, by the game's names.
     std::vector<const char*> excludedBonus;
 };
@@ -344,6 +361,8 @@ struct PowerProfile {
     bool invincible;
     bool flies; // leaps and stays up: no ground needed while flying (or too high for the ground test)
     bool ghost; // touches nothing while in use: obstacles, walls, ice, pickups; no ground needed either
+    bool swims; // no fall where there is no ground, water included
+    bool light; // ice holds it
 };
 PowerProfile Profile(PowerKind kind);
 /// Whether the kind may carry the runner across a chasm that spans the whole track.
@@ -362,11 +381,13 @@ struct PowerFrame {
     bool breaker;
     bool invincible;
     bool inUse;    // the power has not been cleared yet
-    bool flying = false; // needs no ground whatever its height (the eagle's and the beetle's glide, the bats)
-    bool ghost = false;  // touches nothing
-    bool steer = true;   // false during a leap: the jump holds the runner's place across
-    bool grab = false;   // a monkey takes a rope here: it must be in the rope's reach, and is pulled to it
-    float ropeX = 0.0f;  // that rope's place across
+    bool flying = false;   // needs no ground whatever its height (the eagle's and the beetle's glide, the bats)
+    bool ghost = false;    // touches nothing
+    bool steer = true;     // false during a leap: the jump holds the runner's place across
+    bool swimming = false; // needs no ground
+    bool light = false;    // ice holds it
+    bool grab = false;     // a monkey takes a rope here: it must be in the rope's reach, and is pulled to it
+    float ropeX = 0.0f;    // that rope's place across
 };
 
 /// The runner's motion from the contact until it is back to normal and its size settled (plus a little), at 60

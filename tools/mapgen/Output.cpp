@@ -69,6 +69,9 @@ struct Writer {
 std::vector<std::pair<float, float>> FloorSpans(const Layout& layout, float z0, float z1)
 {
     std::vector<std::pair<float, float>> spans{{-TRACK_HALF_WIDTH, TRACK_HALF_WIDTH}};
+    for (const Water& water : layout.water)
+        if (water.z1 > z0 && water.z0 < z1)
+            return {};
     for (const Hole& hole : layout.holes) {
         if (hole.z1 <= z0 || hole.z0 >= z1)
             continue;
@@ -184,6 +187,15 @@ std::string Generate(const Layout& layout)
     }
     w.Group("Edges", 2);
     w.out << ",\n";
+
+    // Water where the track gives way across its whole width.
+    if (!layout.water.empty()) {
+        for (const Water& water : layout.water)
+            w.Piece("Track/Water", 0.0f, 0.0f, (water.z0 + water.z1) * 0.5f,
+                    ", \"scale\": " + Vec(2.0f * TRACK_HALF_WIDTH, 1.0f, water.z1 - water.z0));
+        w.Group("Water", 2);
+        w.out << ",\n";
+    }
 
     // The map's obstacle set: what stands, what moves, what breaks.
     for (const Obstacle& o : layout.obstacles)

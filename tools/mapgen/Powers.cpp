@@ -9,6 +9,8 @@
 #include "game/powers/GlidePower.h"
 #include "game/powers/RamPower.h"
 #include "game/powers/RhinoPower.h"
+#include "game/powers/SharkPower.h"
+#include "game/powers/SquidPower.h"
 #include "game/powers/TaurusPower.h"
 #include "game/powers/WolfPower.h"
 
@@ -34,6 +36,8 @@ struct PowerKindInfo {
     bool invincible;
     bool flies = false;
     bool ghost = false;
+    bool swims = false;
+    bool light = false;
 };
 constexpr PowerKindInfo KINDS[] = {
     {PowerKind::Taurus, "Taurus", true, false},   {PowerKind::TaurusGold, "TaurusGold", true, false},
@@ -45,15 +49,39 @@ constexpr PowerKindInfo KINDS[] = {
     {PowerKind::BatsGold, "BatsGold", false, false, false, true},
     {PowerKind::Leopard, "Leopard", false, false}, {PowerKind::LeopardGold, "LeopardGold", false, false},
     {PowerKind::Snake, "Snake", false, false},
+    {.kind = PowerKind::Shark, .name = "Shark", .breaker = false, .invincible = false, .swims = true},
+    {.kind = PowerKind::SharkGold, .name = "SharkGold", .breaker = false, .invincible = false, .swims = true},
+    {.kind = PowerKind::Squid, .name = "Squid", .breaker = false, .invincible = false, .swims = true},
+    {.kind = PowerKind::Penguin, .name = "Penguin", .breaker = false, .invincible = false, .light = true},
     {PowerKind::Wolf, "Wolf", false, false},      {PowerKind::WolfGold, "WolfGold", false, false},
     {PowerKind::Monkey, "Monkey", false, false},
+    {PowerKind::Kangaroo, "Kangaroo", false, false},
 };
 static_assert(std::size(KINDS) == std::extent_v<decltype(GameFacts::powers)>, "every kind's flags");
 
 // Every animal's size tween (the same on each power component).
 constexpr float SCALE_TIME = Quorvel::TaurusPower::SCALE_TIME;
-static_assert(Quorvel::RhinoPower::SCALE_TIME == SCALE_TIME && Quorvel::BearPower::SCALE_TIME == SCALE_TIME,
+static_assert(Quorvel::RhinoPower::SCALE_TIME == SCALE_TIME && Quorvel::BearPower::SCALE_TIME == SCALE_TIME &&
+                  Quorvel::SharkPower::SCALE_TIME == SCALE_TIME && Quorvel::SquidPower::SCALE_TIME == SCALE_TIME,
               "the proof follows one size tween for every animal");
+
+/// A leap of the shark or the squid, as the jump tween moves the runner: by `change` in `duration` seconds
+/// from `from`, with one arc `height` above the straight path, on the tweens' default easing.
+struct Leap {
+    float start = -1.0f; // seconds since the contact; below 0: none under way
+    float duration = 1.0f;
+    V3 change{0.0f};
+    float height = 0.0f;
+    V3 from{0.0f};
+
+    bool Active(float t) const { return start >= 0.0f && t >= start && t < start + duration; }
+    V3 At(float t) const
+    {
+        const float u = std::clamp((t - start) / duration, 0.0f, 1.0f);
+        return from + Engine::JumpPlugin::Offset(change, height, 1,
+                                                 Engine::Easing::Evaluate(Engine::Easing::DEFAULT, u));
+    }
+};
 constexpr float BEAR_CLIP_DELAY = 0.15f; // how late the clip may start: an evaluation or two and the cross-fade
 
 } // namespace
@@ -63,13 +91,13 @@ PowerProfile Profile(PowerKind kind)
     const PowerKindInfo& info = KINDS[static_cast<size_t>(kind)];
     const PowerTuning& tuning = Game().powers[static_cast<size_t>(kind)];
     return {info.kind,    info.name,       tuning.speedFactor, tuning.duration, tuning.scale, tuning.height,
-            info.breaker, info.invincible, info.flies,         info.ghost};
+            info.breaker, info.invincible, info.flies,         info.ghost,   info.swims,   info.light};
 }
 
 bool CrossesChasms(PowerKind kind)
 {
     const PowerProfile profile = Profile(kind);
-    return kind == PowerKind::Ram || kind == PowerKind::Monkey || profile.flies || profile.ghost;
+    return kind == PowerKind::Ram || kind == PowerKind::Monkey || profile.flies || profile.ghost || profile.swims;
 }
 
 std::string PickupPrefab(PowerKind kind) { return std::string("Pickups/Power") + Profile(kind).name; }
@@ -177,6 +205,72 @@ std::vector<PowerFrame> SimulateFlyer(const PowerProfile& profile)
     return frames;
 }
 
+/// The shark and the squid: a dive 15 ahead in a second, swimming at the power's pace, a leap out 15 ahead; the
+/// shark is in use until its surfacing lands, the squid jumps out a second before its end and settles onto the
+/// track after it. Neither steers while it leaps.
+std::vector<PowerFrame> SimulateSwimmer(const PowerProfile& profile)
+{
+    const GameFacts& game = Game();
+    const bool shark = profile.kind != PowerKind::Squid;
+    const float depth = shark ? Quorvel::SharkPower::DEPTH : Quorvel::SquidPower::DEPTH;
+    const float length = shark ? Quorvel::SharkPower::LEAP_LENGTH : Quorvel::SquidPower::LEAP_LENGTH;
+    const float leapTime = shark ? Quorvel::SharkPower::LEAP_TIME : Quorvel::SquidPower::LEAP_TIME;
+    const float useSpeed = game.runnerSpeed * profile.speedFactor;
+    std::vector<PowerFrame> frames;
+    frames.push_back({0.0f, 0.0f, 0.0f, useSpeed, profile.scale, 1.0f, false, false, true, false, false, false, true});
+    Leap leap{0.0f, leapTime, {0.0f, -depth, length},
+              shark ? Quorvel::SharkPower::DIVE_HEIGHT : Quorvel::SquidPower::DIVE_HEIGHT, V3(0.0f)};
+    V3 at(0.0f);
+    bool inUse = true;
+    bool swimming = true;
+    bool jumpedOut = false;
+    float endTime = 1e9f;
+    float settleFrom = -1.0f; // the squid's drop onto the track after its end
+    float settleHeight = 0.0f;
+    for (int n = 1;; ++n) {
+        const float t = static_cast<float>(n) * FRAME;
+        if (inUse && endTime > 1e8f && t >= profile.duration - 1e-5f) {
+            if (shark) {
+                // The scheduled end starts the surfacing; the use ends when it lands.
+                leap = {t, leapTime, {0.0f, depth, length}, Quorvel::SharkPower::SURFACE_HEIGHT, at};
+                endTime = t + leapTime;
+            } else {
+                inUse = false;
+                swimming = false;
+                endTime = t;
+                settleFrom = t;
+                settleHeight = at.y;
+            }
+        }
+        if (!shark && inUse && !jumpedOut && t >= profile.duration - Quorvel::SquidPower::JUMP_OUT_LEAD - 1e-5f) {
+            jumpedOut = true;
+            leap = {t, leapTime, {0.0f, Quorvel::SquidPower::JUMP_OUT_RISE, length},
+                    Quorvel::SquidPower::JUMP_OUT_HEIGHT, at};
+        }
+        if (shark && inUse && t >= endTime - 1e-5f) {
+            inUse = false;
+            swimming = false;
+        }
+        const bool leaping = leap.Active(t);
+        const float speed = inUse ? useSpeed : game.runnerSpeed;
+        if (leaping || (leap.start >= 0.0f && t < leap.start + leap.duration + FRAME)) {
+            at = leap.At(t);
+        } else {
+            at.z += speed * FRAME;
+            if (settleFrom >= 0.0f) {
+                const float u = std::min(1.0f, (t - settleFrom) / Quorvel::SquidPower::SETTLE_TIME);
+                at.y = settleHeight * (1.0f - Engine::Easing::Evaluate(Engine::Easing::DEFAULT, u));
+            }
+        }
+        const bool grown = t <= endTime + SCALE_TIME + FRAME;
+        frames.push_back({t, at.z, at.y, speed, grown ? std::max(1.0f, profile.scale) : 1.0f, 1.0f, false, false,
+                          inUse, false, false, !leaping, swimming});
+        if (!inUse && t > endTime + SCALE_TIME + 2.0f * FRAME && std::fabs(at.y) < 1e-4f && !leap.Active(t))
+            break;
+    }
+    return frames;
+}
+
 } // namespace
 
 std::vector<PowerFrame> SimulatePower(PowerKind kind, float clipOffset)
@@ -184,6 +278,8 @@ std::vector<PowerFrame> SimulatePower(PowerKind kind, float clipOffset)
     const PowerProfile profile = Profile(kind);
     if (profile.flies || profile.ghost)
         return SimulateFlyer(profile);
+    if (profile.swims)
+        return SimulateSwimmer(profile);
     const GameFacts& game = Game();
     std::vector<PowerFrame> frames;
     // Frame 0 is the contact: the power is used there, so the speed it sets moves the runner from frame 1 on.
@@ -203,7 +299,7 @@ std::vector<PowerFrame> SimulatePower(PowerKind kind, float clipOffset)
     bool falling = false;
 
     frames.push_back({0.0f, 0.0f, 0.0f, speed, profile.scale, profile.height, profile.breaker, profile.invincible,
-                      true});
+                      true, false, false, true, false, profile.light});
     for (int n = 1;; ++n) {
         const float t = static_cast<float>(n) * FRAME;
         if (inUse && t >= profile.duration - 1e-5f) {
@@ -261,6 +357,9 @@ std::vector<PowerFrame> SimulatePower(PowerKind kind, float clipOffset)
                 }
                 break;
             }
+            // The kangaroo's bounds brake it to a crawl and throw it on again: the proof takes it at its sprint
+            // all along, the farthest it may get and the least steering per unit of track.
+            case PowerKind::Kangaroo:
             default:
                 break;
             }
@@ -273,7 +372,8 @@ std::vector<PowerFrame> SimulatePower(PowerKind kind, float clipOffset)
         const bool grown = t <= endTime + SCALE_TIME + FRAME;
         // The snake's body is whole again at its clear, with no tween; the frame of the clear counts whole.
         frames.push_back({t, z, y, speed, grown ? std::max(1.0f, profile.scale) : 1.0f, inUse ? profile.height : 1.0f,
-                          inUse && profile.breaker, inUse && profile.invincible, inUse});
+                          inUse && profile.breaker, inUse && profile.invincible, inUse, false, false,
+                          true, false, inUse && profile.light});
         if (!inUse && t > endTime + SCALE_TIME + 2.0f * FRAME)
             break;
     }
@@ -491,11 +591,11 @@ std::string PowerMotion(PowerKind kind)
         out << line;
         for (size_t i = 0; i < frames.size(); i += 3) {
             const PowerFrame& f = frames[i];
-            std::snprintf(line, sizeof line, "%5.2f %6.2f %6.2f %6.2f %6.2f %s%s%s%s%s%s\n", static_cast<double>(f.t),
+            std::snprintf(line, sizeof line, "%5.2f %6.2f %6.2f %6.2f %6.2f %s%s%s%s%s%s%s%s\n", static_cast<double>(f.t),
                           static_cast<double>(f.z), static_cast<double>(f.y), static_cast<double>(f.speed),
                           static_cast<double>(f.scale), f.breaker ? " breaker" : "",
                           f.invincible ? " invincible" : "", f.flying ? " flying" : "", f.ghost ? " ghost" : "",
-                          f.steer ? "" : " leaping", f.inUse ? "" : " (over)");
+                          f.swimming ? " swimming" : "", f.light ? " light" : "", f.steer ? "" : " leaping", f.inUse ? "" : " (over)");
             out << line;
         }
     }

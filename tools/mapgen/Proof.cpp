@@ -204,6 +204,7 @@ struct TickState {
     float since;      // seconds since the contact at the tick's start
     bool ghost = true; // touches nothing through the whole tick
     bool steer = true; // may steer through the whole tick (not held by a leap)
+    bool light = true; // ice holds it through the whole tick
     bool grab = false; // a monkey takes a rope in it
     float ropeX = 0.0f;
 };
@@ -235,8 +236,9 @@ TickState StateAt(const Variant& v, int tick)
             s.grab = true;
             s.ropeX = f.ropeX;
         }
-        // The character only looks for ground this low, and never while it flies.
-        if (f.y <= 0.5f && !f.flying) {
+        s.light = s.light && f.light;
+        // The character only looks for ground this low, never while it flies, and a swimmer not at all.
+        if (f.y <= 0.5f && !f.flying && !f.swimming) {
             const float z = v.Z(std::clamp(u + v.delta, t0 - FRAME, t1 + FRAME));
             s.ground = true;
             s.groundLo = std::min(s.groundLo, z);
@@ -379,13 +381,13 @@ Stretch BuildStretch(const Layout& layout, size_t index, uint32_t disabled)
                     open |= 1u << lane;
                     continue;
                 }
-                // Standing things (ice included: it breaks under anyone) unless invincible; broken walls
-                // are gone.
+                // Standing things (ice included: it breaks under anyone heavy) unless invincible; broken walls
+                // are gone; a light runner crosses ice.
                 for (size_t i = 0; clear && i < layout.obstacles.size(); ++i)
                     clear = st.invincible || !Overlap(body, ObstacleBox(layout.obstacles[i]));
                 for (size_t i = 0; clear && i < layout.walls.size(); ++i)
                     clear = st.invincible || broken[i] || !Overlap(body, WallBox(layout.walls[i]));
-                for (size_t i = 0; clear && i < layout.ice.size(); ++i)
+                for (size_t i = 0; clear && !st.light && i < layout.ice.size(); ++i)
                     clear = !Overlap(body, IceBox(layout.ice[i]));
                 // Another pickup: taken half a second or more after this one it would change the power,
                 // which the search does not follow, so then the way keeps out of its reach.
@@ -438,6 +440,12 @@ public:
         return Forward(1, 1u << (LANES / 2), phase + Grid::Z(1) / Game().runnerSpeed, Chain{});
     }
     int Stuck() const { return _stuck; }
+    /// Every pickup is taken (`take`) or kept out of (not `take`), instead of whichever leads through.
+    void Force(bool take)
+    {
+        _forced = true;
+        _take = take;
+    }
 
 private:
     uint32_t Movers(uint32_t lanes, int step, float t) const
@@ -503,8 +511,10 @@ private:
                     taking = 0;
                     const Pickup& p = _layout.pickups[static_cast<size_t>(active)];
                     const bool cutShort = chain.kind == static_cast<int>(p.kind) && Grid::Z(step) <= chain.untilZ;
-                    if (take && !cutShort && Powered(static_cast<size_t>(active), take, t))
+                    if (take && !cutShort && (!_forced || _take) && Powered(static_cast<size_t>(active), take, t))
                         return true;
+                    if (_forced && _take)
+                        next = 0; // it had to be taken
                 }
                 next &= w.avoid;
                 if (step >= w.last)
@@ -565,6 +575,8 @@ private:
     std::vector<Window> _windows;
     int _lastMoverStep = -1;
     int _stuck = 0;
+    bool _forced = false;
+    bool _take = false;
     std::map<std::tuple<int, uint32_t, int, long>, bool> _memo;
 };
 
@@ -724,11 +736,23 @@ std::string CheckPowers(const Layout& layout, const Grid& grid, std::string* not
     const Grid exact = BuildGrid(layout, true);
     const int last = exact.Steps() - 1;
     const int end = StuckWithoutPower(exact, 1, 1u << (LANES / 2), last);
-    if (end < 0)
+    if (layout.introduction) {
+        // The animal shows what it does where the way does not need it: a way with every pickup taken, and one
+        // keeping out of every pickup.
+        for (bool take : {true, false}) {
+            PowerSearch search(layout, grid, false, 0u, stretches);
+            search.Force(take);
+            if (!search.Run(0.0f))
+                problems << "the introduction has no way " << (take ? "with its pickups taken" : "past its pickups")
+                         << ": stuck at z " << Show(Grid::Z(search.Stuck())) << "\n";
+        }
+        if (notes && problems.str().empty())
+            *notes += "an introduction: a way with its pickups and one without";
+    } else if (end < 0)
         problems << "the way does not need a power: without the pickups a runner gets to the finish\n";
     else if (notes)
         *notes += "without its pickups the way ends at z " + Show(Grid::Z(end));
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count && !layout.introduction; ++i) {
         const Pickup& p = layout.pickups[i];
         const int from = PickupWindow(p.x, p.z).decision;
         const int until = std::min(last, static_cast<int>(zones[i].second / STEP));
@@ -858,9 +882,13 @@ std::string Check(const Layout& layout, std::string* notes)
         if (w.full && w.x != 0.0f)
             problems << "the full wall at z " << Show(w.z) << " does not stand in the middle\n";
     }
-    for (const IceLane& ice : layout.ice)
-        placement("the ice from z " + Show(ice.z0), ice.x - IceHalfWidth(ice), ice.x + IceHalfWidth(ice), ice.z0,
-                  ice.z0 + IceLength(ice));
+    for (const IceLane& ice : layout.ice) {
+        // A full sheet reaches past both edges of the track on purpose.
+        const float half = ice.full ? TRACK_HALF_WIDTH : IceHalfWidth(ice);
+        placement("the ice from z " + Show(ice.z0), ice.x - half, ice.x + half, ice.z0, ice.z0 + IceLength(ice));
+        if (ice.full && ice.x != 0.0f)
+            problems << "the full ice at z " << Show(ice.z0) << " does not lie in the middle\n";
+    }
     for (const Hole& h : layout.holes) {
         const float step = (h.z0 - TRACK_START) / TILE;
         const float stepEnd = (h.z1 - TRACK_START) / TILE;
@@ -878,6 +906,21 @@ std::string Check(const Layout& layout, std::string* notes)
         });
         if (h.x0 <= -STEER_LIMIT && h.x1 >= STEER_LIMIT && !crosserBefore)
             problems << "the hole at z " << h.z0 << " leaves no way across\n";
+    }
+    for (const Water& w : layout.water) {
+        const float a = (w.z0 - TRACK_START) / TILE;
+        const float b = (w.z1 - TRACK_START) / TILE;
+        if (std::fabs(a - std::round(a)) > 1e-3f || std::fabs(b - std::round(b)) > 1e-3f)
+            problems << "the water from z " << w.z0 << " to " << w.z1 << " does not start and end on piece borders\n";
+        if (w.z0 < MIN_SECONDS_AHEAD * Game().runnerSpeed)
+            problems << "the water at z " << w.z0 << " is less than " << MIN_SECONDS_AHEAD << " s from the start\n";
+        if (w.z1 <= w.z0)
+            problems << "the water at z " << w.z0 << " has no length\n";
+        for (const Hole& h : layout.holes)
+            if (h.z1 > w.z0 - TILE && h.z0 < w.z1 + TILE)
+                problems << "the hole at z " << h.z0 << " runs into the water at z " << w.z0 << "\n";
+        if (w.z1 > layout.finishZ - TILE)
+            problems << "the water at z " << w.z0 << " reaches the finish\n";
     }
     // Pickups and decoys: where a runner can reach them, on ground, apart.
     for (size_t i = 0; i < layout.pickups.size(); ++i) {

@@ -1,8 +1,9 @@
 // Writes the level maps (Src/Resources/Maps/Map<N>.json) from the layouts in Layouts.cpp.
 //
 // A layout lists what is on the track, along z: standing obstacles by prefab and x, moving ones with their
-// timing, breakable walls, ice lanes, holes in the track, the diamonds, and the power pickups and decoys. The
-// generator cuts the track into pieces around the holes, paints hazard stripes at their edges, puts the finish
+// timing, breakable walls, ice lanes and sheets, holes and water in the track, the diamonds, and the power
+// pickups and decoys. The generator cuts the track into pieces around the holes and the water, paints hazard
+// stripes at the holes' edges, fills the water stretches, puts the finish
 // at the end and scatters the islands and trees beside the track, so every map has the same construction and a
 // layout reads like the level it is.
 //

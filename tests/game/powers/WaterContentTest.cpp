@@ -1,8 +1,9 @@
 // The shipped water and ice animals: every runner carries them with the values the maps and the bot are tuned
-// to and the reach the squid widens, each pickup gives its kind in its own colour, the splash can be tinted and
+// to (the bot's own copy checked against them) and the reach the squid widens, each pickup gives its kind in its own colour, the splash can be tinted and
 // goes away, and the runner's controller turns the kid into each animal and back.
 #include "game/services/FrameworkFixture.h"
 
+#include "game/autoplay/PowerTraits.h"
 #include "game/core/Game.h"
 #include "game/pickups/Bonus.h"
 #include "game/player/Character.h"
@@ -98,6 +99,22 @@ TEST_F(WaterContentTest, EveryRunnerCarriesTheWaterAndIceAnimalsAndTheSquidsReac
             EXPECT_FALSE(animal.GetComponentsInChildren<Engine::Renderer>(true).empty());
             for (const char* pivot : a.pivots)
                 EXPECT_NE(animal.GetTransform().Find(pivot), nullptr) << pivot;
+        }
+        // What the bot counts on, kept by hand, is what the runner carries.
+        for (const Animal& a : ANIMALS) {
+            SCOPED_TRACE(PowerTypeName(a.kind));
+            const PowerTraits traits = PowerTraits::Of(a.kind);
+            const bool shark = a.kind == PowerType::Shark || a.kind == PowerType::SharkGold;
+            EXPECT_FLOAT_EQ(traits.seconds, a.duration + (shark ? SharkPower::LEAP_TIME : 0.0f));
+            EXPECT_FLOAT_EQ(PowerTraits::Speed(a.kind, 2.5f, 6.0f), 6.0f * a.speedFactor) << "swimming or sliding";
+            EXPECT_EQ(traits.swims, a.kind != PowerType::Penguin);
+            EXPECT_EQ(traits.light, a.kind == PowerType::Penguin);
+            // The leaps: the dive, and the surfacing at the end (the shark) or the jump out a second before it.
+            const float out = shark ? a.duration : a.duration - SquidPower::JUMP_OUT_LEAD;
+            const bool leaps = a.kind != PowerType::Penguin;
+            EXPECT_EQ(PowerTraits::Leaping(a.kind, 0.5f), leaps);
+            EXPECT_FALSE(PowerTraits::Leaping(a.kind, 2.5f));
+            EXPECT_EQ(PowerTraits::Leaping(a.kind, out + 0.5f), leaps);
         }
         for (PowerType kind : {PowerType::Shark, PowerType::SharkGold}) {
             const auto* shark = dynamic_cast<const SharkPower*>(Find(character, kind));
