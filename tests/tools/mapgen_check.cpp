@@ -214,6 +214,8 @@ void CheckRefusals(const std::vector<MapGen::Layout>& layouts)
              std::erase_if(l.obstacles, [](const Obstacle& o) { return o.z == 130.0f; });
          },
          "no way past"},
+        {"an introduction whose way needs the animal", "Map20", [](Layout& l) { l.introduction = true; },
+         "the introduction has no way past its pickups"},
         {"a rope with no monkey before it", "Map22", [](Layout& l) { l.ropes.push_back({0.0f, 30.0f}); },
          "the rope at z 30 has no monkey before it"},
     };
