@@ -1,11 +1,16 @@
 // The game in a browser page. The page hands its parameters over as the runner's options (page.js), mounts the
-// saved progress at /data and the content at /Resources, and the browser's frame callback runs the frames.
+// saved progress at /data and the content at /Resources, and the browser's frame callback runs the frames. The
+// sounds come later, in a package the page fetches after the first frame (runner_content_arrived).
 #include "apps/runner/AutoplayRun.h"
 #include "apps/runner/RunnerOptions.h"
 
 #include "engine/app/Application.h"
 #include "engine/app/BrowserLoop.h"
+#include "engine/assets/ContentPackages.h"
 #include "engine/assets/SceneLoader.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/base/Random.h"
 #include "engine/base/Time.h"
 #include "engine/platform/os/PreferenceStore.h"
@@ -16,6 +21,8 @@
 #include "game/player/Player.h"
 #include "game/services/AdsManager.h"
 #include "game/services/QVConfig.h"
+#include "game/services/QVManager.h"
+#include "game/services/SoundManager.h"
 
 #include <emscripten.h>
 #include <nlohmann/json.hpp>
@@ -30,6 +37,9 @@ namespace {
 constexpr const char* MAIN_SCENE = "Scenes/Main";
 // Where the page mounts the browser's persistent storage (IndexedDB).
 constexpr const char* DATA_FOLDER = "/data";
+// The package the page fetches after the first frame, and the resource folders in it.
+constexpr const char* SOUNDS_PACKAGE = "sounds";
+constexpr const char* SOUNDS_FOLDER = "Sounds";
 
 struct WebRun {
     Quorvel::AutoPlayer* bot = nullptr;
@@ -54,6 +64,17 @@ std::string DescribeGame()
     out["won"] = g_run.won;
     out["lost"] = g_run.lost;
     out["frameMs"] = g_run.frameSeconds * 1000.0;
+    // The sounds: whether their package is in, the voices playing and the music loop on the player.
+    out["sounds"] = ContentPackages::Instance().HasArrived(SOUNDS_PACKAGE);
+    out["voices"] = AudioSystem::Instance().VoiceCount();
+    out["audio"] = AudioSystem::Instance().Backend().Name();
+    out["muted"] = AudioSystem::Instance().IsOutputPaused(); // the whole output held (a hidden page)
+    std::string music;
+    if (Quorvel::GameUtils::QVManager* manager = Quorvel::GameUtils::QVManager::instance.Get())
+        if (Quorvel::GameUtils::SoundManager* sound = manager->soundManager.Get())
+            if (const AudioSource* player = sound->MusicSource(); player && player->IsPlaying() && player->Clip())
+                music = player->Clip()->Name();
+    out["music"] = music;
     if (Quorvel::Game* game = Quorvel::QVBehaviour::GAME.Get())
         out["state"] = static_cast<int>(game->GetState());
     if (Quorvel::DataManager* data = Quorvel::QVBehaviour::DATAMANAGER.Get()) {
@@ -89,6 +110,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* runner_state()
     return g_run.state.c_str();
 }
 
+/// The page has written a package's files into /Resources (page.js): what waited for them plays from now on.
+extern "C" EMSCRIPTEN_KEEPALIVE void runner_content_arrived(const char* package)
+{
+    ContentPackages::Instance().Arrive(package ? package : "");
+}
+
 int main(int argc, char** argv)
 {
     RunnerOptions options;
@@ -108,6 +135,7 @@ int main(int argc, char** argv)
         }
     }
     Random::InitState(options.seed);
+    ContentPackages::Instance().Expect(SOUNDS_PACKAGE, {SOUNDS_FOLDER});
     // Without the browser's storage (a private window may refuse it) the game plays with its progress in
     // memory; Open logs why.
     (void)PreferenceStore::Instance().Open(DATA_FOLDER);

@@ -1,8 +1,10 @@
 #include "engine/app/BrowserLoop.h"
 
 #include "engine/app/Application.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/base/Log.h"
 #include "engine/platform/gl/GlDevice.h"
+#include "engine/platform/openal/OpenALAudioBackend.h"
 #include "engine/platform/web/WebWindow.h"
 #include "engine/render/RenderSystem.h"
 
@@ -64,8 +66,13 @@ int RunInBrowser(BrowserOptions options)
         Log::Error("Page: " + error);
         return 1;
     }
+    // Each question for GL errors makes the page wait for the GPU process: ask about every five seconds.
+    state.device->SetErrorCheckInterval(300);
     Log::Info("Page: " + state.device->Description());
     RenderSystem::Instance().SetDevice(state.device.get());
+    // The toolchain's OpenAL plays through the page's Web Audio; the browser lets it sound from the first touch
+    // or key on. Without it the game goes on silently (the backend says why once).
+    AudioSystem::Instance().UseBackend(std::make_unique<OpenALAudioBackend>());
 
     state.window.onPause = [](bool paused) {
         Application& app = Application::Instance();

@@ -14,7 +14,7 @@ struct BrowserOptions {
     std::function<void(double frameSeconds)> onFrame;
 };
 
-/// Runs the game in the page: opens the canvas's WebGL 2 context, then returns and lets the browser's frame
+/// Runs the game in the page: opens the canvas's WebGL 2 context and the page's sound output, then returns and lets the browser's frame
 /// callback run a frame at every display refresh with the measured real delta. A hidden page gets no frames:
 /// its pause (and the save that comes with it) is delivered at once, and the resume restarts the clock so the
 /// time away is not played. Returns 0, or 1 with an error line when WebGL 2 is missing; the page is told when

@@ -1,13 +1,16 @@
 #include "engine/app/WindowLoop.h"
 
 #include "engine/app/Application.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/base/Log.h"
 #include "engine/platform/gl/GlDevice.h"
 #include "engine/platform/glfw/GlfwWindow.h"
+#include "engine/platform/openal/OpenALAudioBackend.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace Engine {
 
@@ -37,6 +40,11 @@ int RunWindowed(const WindowOptions& options)
     Log::Info("Window: " + device.Description());
     RenderSystem& renderer = RenderSystem::Instance();
     renderer.SetDevice(&device);
+    // A player's window sounds on the system's device (without one the game goes on silently, said once); a
+    // screenshot run stays as quiet as a headless one.
+    AudioSystem& audio = AudioSystem::Instance();
+    if (!capture)
+        audio.UseBackend(std::make_unique<OpenALAudioBackend>());
 
     Application& app = Application::Instance();
     window.onPause = [&app](bool paused) { app.SetPaused(paused); };
@@ -64,6 +72,8 @@ int RunWindowed(const WindowOptions& options)
     // Quit steps while the context still exists; nothing on the GPU is touched by them.
     app.Quit();
     renderer.SetDevice(nullptr);
+    if (!capture)
+        audio.UseBackend(nullptr); // the device closes here, not in the statics' teardown
     return result;
 }
 

@@ -42,8 +42,8 @@ void GameMusic::OnUpdate(float)
     // Started already: the settings' switch pauses and resumes that player itself.
     if (player && _started == _wanted)
         return;
-    // The sound manager makes its player only when music may play; until then (music off in the settings),
-    // ask again each frame, so turning it on starts the loop of the screen showing.
+    // The sound manager makes its player only when music may play; until then (music off in the settings, or
+    // the loops still being fetched), ask again each frame, so the loop of the screen showing starts then.
     sound->PlayMusic(_wanted, volume);
     if (sound->MusicSource())
         _started = _wanted;

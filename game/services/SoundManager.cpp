@@ -110,7 +110,9 @@ void SoundManager::PlayEffect(const std::string& song, const SoundEffectSetup& s
         if (auto it = _rc->effects.find(song); it != _rc->effects.end())
             clip = it->second;
     if (!clip) {
-        Engine::Log::Error("[SOUNDMANAGER] EFFECT NOT FOUND " + song);
+        // The sounds are still on their way (a page fetches them after its first frame): this one goes unheard.
+        if (!_rc || !_rc->IsWaitingFor(SoundResourcesManager::EFFECTS_PATH))
+            Engine::Log::Error("[SOUNDMANAGER] EFFECT NOT FOUND " + song);
         return;
     }
 
@@ -150,14 +152,17 @@ void SoundManager::PlayMusic(const std::string& song, float volume)
 {
     if (!MusicAllowed())
         return;
-    if (!_audioSourceMusics) {
-        _audioSourceMusics = NewSource(GetTransform(), "AudioSourceMusics");
-        _audioSourceMusics->loop = true;
-    }
     std::shared_ptr<const Engine::AudioClip> clip;
     if (_rc)
         if (auto it = _rc->musics.find(song); it != _rc->musics.end())
             clip = it->second;
+    // The loops are still on their way: no player yet, so the caller asks again and the music starts on arrival.
+    if (!clip && _rc && _rc->IsWaitingFor(SoundResourcesManager::MUSICS_PATH))
+        return;
+    if (!_audioSourceMusics) {
+        _audioSourceMusics = NewSource(GetTransform(), "AudioSourceMusics");
+        _audioSourceMusics->loop = true;
+    }
     if (!clip) {
         Engine::Log::Error("[SOUNDMANAGER] MUSIC NOT FOUND " + song);
         return;

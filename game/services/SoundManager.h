@@ -48,6 +48,8 @@ public:
                     float spacialMaxDistance, bool loop, const std::string& key, float delta);
     void PlayEffect(const std::string& song, const SoundEffectSetup& setup);
 
+    /// Plays the loop on the one music player, made on first use; while the loops are still on their way (a
+    /// content package not arrived) it does nothing, so a caller asking each frame starts it once they are in.
     void PlayMusic(const std::string& song, float volume);
     void PauseMusic();
     void UnPauseMusic();
@@ -57,7 +59,7 @@ public:
 
     /// The effect entry of a name and key, or nullptr before its first play (tests, diagnostics).
     const SoundElement* FindEffect(const std::string& song, const std::string& key = "") const;
-    /// The music player, unset before the first PlayMusic.
+    /// The music player, unset before the first PlayMusic that could play.
     Engine::AudioSource* MusicSource() const;
     SoundResourcesManager* Library() const;
 

@@ -1,5 +1,6 @@
 #include "game/services/SoundResourcesManager.h"
 
+#include "engine/assets/ContentPackages.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/TypeDescription.h"
 #include "engine/audio/AudioClip.h"
@@ -22,10 +23,39 @@ SoundResourcesManager::LoadDictionary(const std::string& path)
     return clips;
 }
 
+bool SoundResourcesManager::IsWaitingFor(const std::string& path) const
+{
+    if (path == EFFECTS_PATH)
+        return _waitingEffects;
+    if (path == MUSICS_PATH)
+        return _waitingMusics;
+    return false;
+}
+
 void SoundResourcesManager::OnCreate()
 {
-    effects = LoadDictionary(EFFECTS_PATH);
-    musics = LoadDictionary(MUSICS_PATH);
+    Engine::ContentPackages& packages = Engine::ContentPackages::Instance();
+    _waitingEffects = packages.IsPending(EFFECTS_PATH);
+    _waitingMusics = packages.IsPending(MUSICS_PATH);
+    if (!_waitingEffects)
+        effects = LoadDictionary(EFFECTS_PATH);
+    if (!_waitingMusics)
+        musics = LoadDictionary(MUSICS_PATH);
+    if (_waitingEffects || _waitingMusics)
+        packages.onArrived.Subscribe(this, [this](const std::string&) { LoadArrived(); });
+}
+
+void SoundResourcesManager::LoadArrived()
+{
+    const Engine::ContentPackages& packages = Engine::ContentPackages::Instance();
+    if (_waitingEffects && !packages.IsPending(EFFECTS_PATH)) {
+        _waitingEffects = false;
+        effects = LoadDictionary(EFFECTS_PATH);
+    }
+    if (_waitingMusics && !packages.IsPending(MUSICS_PATH)) {
+        _waitingMusics = false;
+        musics = LoadDictionary(MUSICS_PATH);
+    }
 }
 
 } // namespace Quorvel::GameUtils

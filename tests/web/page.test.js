@@ -57,6 +57,15 @@ test('the page loads and draws the level with no console error', async () => {
       return [c.width, c.height, c.clientWidth, c.clientHeight];
     });
     assert.deepEqual(size, [TEST_PHONE.width, TEST_PHONE.height, TEST_PHONE.width, TEST_PHONE.height]);
+    // Turned sideways and back: the drawing size follows the page within a few frames.
+    const canvasSize = () => page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+    await page.setViewportSize({ width: TEST_PHONE.height, height: TEST_PHONE.width });
+    await page.waitForFunction((h) => document.getElementById('canvas').height === h, TEST_PHONE.width, { timeout: 5000 });
+    assert.deepEqual(await canvasSize(), [Math.round((TEST_PHONE.width * 9) / 16), TEST_PHONE.width], 'a portrait column');
+    await page.setViewportSize({ width: TEST_PHONE.width, height: TEST_PHONE.height });
+    await page.waitForFunction((h) => document.getElementById('canvas').height === h, TEST_PHONE.height, { timeout: 5000 });
+    assert.deepEqual(await canvasSize(), [TEST_PHONE.width, TEST_PHONE.height]);
+    await page.waitForTimeout(300);
 
     // Not a blank canvas: the sky at the top, the track below it, and many colours in between.
     const shot = s.decodePng(await page.screenshot());
@@ -70,6 +79,49 @@ test('the page loads and draws the level with no console error', async () => {
     assert.ok(colours.size > 40, `the picture has ${colours.size} colours`);
     const [r, g, b] = at(shot.width * 0.3, shot.height * 0.15);
     assert.ok(b > r + 60 && b > 150, `sky blue above the level, got ${[r, g, b]}`);
+  });
+});
+
+test('the first frame comes before the sounds, which play once they have arrived', async () => {
+  await withPhone(async ({ context }) => {
+    const { page, lines } = await s.openGame(context, server.url);
+    await s.waitForFirstFrame(page);
+    const state = await s.waitForState(page, (st) => st.sounds && st.music === 'Home', 20000, 'the sounds and the home loop');
+    assert.equal(state.audio, 'openal', 'the page has a sound output');
+    const timing = await page.evaluate(() => ({
+      firstFrame: window.runnerFirstFrameMs,
+      sounds: Module.runnerPackages.sounds,
+      requests: performance.getEntriesByType('resource').map((r) => ({ path: new URL(r.name).pathname, start: r.startTime })),
+    }));
+    const soundRequests = timing.requests.filter((r) => r.path.startsWith('/sounds.'));
+    assert.equal(soundRequests.length, 2, `the package and its list: ${JSON.stringify(timing.requests)}`);
+    for (const r of soundRequests) assert.ok(r.start >= timing.firstFrame, `${r.path} asked for after the first frame`);
+    assert.ok(timing.sounds.arrivedMs > timing.firstFrame && timing.sounds.files > 30, JSON.stringify(timing.sounds));
+
+    // The effects play as well: the tap's click, and the level's loop replaces the home one.
+    await page.touchscreen.tap(TEST_PHONE.width / 2, TEST_PHONE.height * 0.77);
+    await s.waitForState(page, (st) => st.state >= PLAYING && st.music === 'Level', 10000, 'the level and its loop');
+    assert.equal(await page.evaluate(() => Module.runnerAudioState()), 'running', 'the tap let the sound out');
+    assert.deepEqual(errorsOf(lines), []);
+  });
+});
+
+test('without its sounds the page plays on silently, with no error', async () => {
+  await withPhone(async ({ context }) => {
+    await context.route(/\/sounds\.data$/, (route) => route.fulfill({ status: 503, body: 'busy' }));
+    const { page, lines } = await s.openGame(context, server.url);
+    await s.waitForFirstFrame(page);
+    await s.waitForState(page, () => true, 1000, 'the probe');
+    await page.waitForFunction(() => Module.runnerPackages.sounds && Module.runnerPackages.sounds.failures >= 1, null, { timeout: 10000 });
+    await page.touchscreen.tap(TEST_PHONE.width / 2, TEST_PHONE.height * 0.77);
+    const playing = await s.waitForState(page, (st) => st.state === PLAYING, 10000, 'the run to start');
+    await page.waitForTimeout(500);
+    const later = await s.gameState(page);
+    assert.ok(later.frames > playing.frames + 5, 'the frames go on');
+    assert.equal(later.sounds, false);
+    assert.equal(later.music, '');
+    // The browser's own line about the refused request is the only error.
+    assert.deepEqual(errorsOf(lines).filter((text) => !/^Failed to load resource: .* 503/.test(text)), []);
   });
 });
 
@@ -180,6 +232,7 @@ test('a hidden page pauses the game and reports the session to the statistics se
       await page.waitForTimeout(1000);
       const before = await s.gameState(page);
       assert.equal(before.paused, false);
+      assert.equal(before.muted, false);
 
       // The page is hidden (another tab in front, the phone locked). A headless browser never hides its pages, so
       // the page is told as a browser tells it; the pause must be delivered at once, as a hidden page runs no
@@ -191,6 +244,7 @@ test('a hidden page pauses the game and reports the session to the statistics se
         return Module.runnerState();
       });
       assert.equal(hidden.paused, true, 'the game is paused at once');
+      assert.equal(hidden.muted, true, 'and its sound with it');
       await page.waitForTimeout(800);
       assert.equal((await s.gameState(page)).paused, true, 'and stays paused while hidden');
       // The ended session goes to the server, as when the desktop's window loses focus.
@@ -204,7 +258,7 @@ test('a hidden page pauses the game and reports the session to the statistics se
         Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'visible' });
         document.dispatchEvent(new Event('visibilitychange'));
       });
-      await s.waitForState(page, (st) => !st.paused && st.gameTime > hidden.gameTime, 10000, 'the game to resume');
+      await s.waitForState(page, (st) => !st.paused && !st.muted && st.gameTime > hidden.gameTime, 10000, 'the game and its sound to resume');
       assert.deepEqual(errorsOf(lines), []);
     });
   } finally {

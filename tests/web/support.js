@@ -17,6 +17,7 @@ const TYPES = {
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
+  '.json': 'application/json',
 };
 
 // Serves the page's folder on a free loopback port; gzips what the browser accepts it for, as a real server

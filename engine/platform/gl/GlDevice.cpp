@@ -41,6 +41,7 @@ struct MeshObject {
     GLuint vertices = 0;
     GLuint indices = 0;
     GLsizei indexCount = 0;
+    std::uint32_t instanceAttributes = 0; // bit per location: an instance attribute enabled on the array (divisor 1)
 };
 
 struct ProgramObject {
@@ -118,6 +119,8 @@ struct GlDevice::Impl {
     bool stateKnown = false;
     bool frameOpen = false;
     bool reportedError = false;
+    int errorCheckInterval = 1;
+    int framesSinceErrorCheck = 0;
 
     void DestroyTarget(Target& t)
     {
@@ -556,7 +559,7 @@ void GlDevice::DrawMesh(GpuHandle mesh, const float* instances, size_t instanceC
     Impl& d = *_impl;
     if (!d.current || mesh == 0 || mesh >= d.meshes.size() || !d.meshes[mesh].vao || instanceCount == 0)
         return;
-    const MeshObject& m = d.meshes[mesh];
+    MeshObject& m = d.meshes[mesh];
     if (m.indexCount == 0)
         return;
     const GLsizeiptr bytes = static_cast<GLsizeiptr>(instanceCount * layout.stride * sizeof(float));
@@ -575,18 +578,27 @@ void GlDevice::DrawMesh(GpuHandle mesh, const float* instances, size_t instanceC
     }
     const GLsizeiptr base = bytes > INSTANCE_RING_BYTES ? 0 : d.instanceOffset;
     const GLsizei stride = static_cast<GLsizei>(layout.stride * sizeof(float));
+    // The array keeps its instance attributes between draws: only what this layout adds is switched on and only
+    // what it leaves out is switched off (each call is a trip out of the module in a browser); the place in the
+    // ring moves every draw, so the pointers are always set.
+    std::uint32_t wanted = 0;
+    for (const InstanceAttribute& a : layout.attributes)
+        wanted |= 1u << (a.location & 31u);
+    for (std::uint32_t stale = m.instanceAttributes & ~wanted, location = 0; stale != 0; stale >>= 1, ++location)
+        if (stale & 1u)
+            glDisableVertexAttribArray(location);
     for (const InstanceAttribute& a : layout.attributes) {
-        glEnableVertexAttribArray(a.location);
+        if (!(m.instanceAttributes & (1u << (a.location & 31u)))) {
+            glEnableVertexAttribArray(a.location);
+            glVertexAttribDivisor(a.location, 1);
+        }
         glVertexAttribPointer(a.location, a.components, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(base + static_cast<GLsizeiptr>(a.offset * sizeof(float))));
-        glVertexAttribDivisor(a.location, 1);
     }
+    m.instanceAttributes = wanted;
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(instanceCount));
     if (bytes <= INSTANCE_RING_BYTES)
         d.instanceOffset += (bytes + 255) / 256 * 256;
-    // Instance attributes stay enabled on this mesh's array: turn off those another layout will not set.
-    for (const InstanceAttribute& a : layout.attributes)
-        glDisableVertexAttribArray(a.location);
     glBindVertexArray(0);
 }
 
@@ -610,7 +622,15 @@ void GlDevice::EndFrame()
     glBlitFramebuffer(0, 0, d.width, d.height, 0, 0, d.width, d.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     d.frameOpen = false;
+    if (++d.framesSinceErrorCheck < d.errorCheckInterval)
+        return;
+    d.framesSinceErrorCheck = 0;
     d.CheckErrors("the frame");
+}
+
+void GlDevice::SetErrorCheckInterval(int frames)
+{
+    _impl->errorCheckInterval = std::max(1, frames);
 }
 
 bool GlDevice::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height)

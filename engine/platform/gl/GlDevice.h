@@ -25,6 +25,10 @@ public:
     int Samples() const;
     /// Waits until the GPU has finished everything sent so far (timing, benchmarks).
     void Finish();
+    /// How often the end of a frame asks the GL for errors: every `frames` frames (1, the default, is each one).
+    /// In a browser each question waits for the GPU process to catch up with every command sent, so the page
+    /// asks only now and then (an error is still logged, only later). The first error is logged once.
+    void SetErrorCheckInterval(int frames);
 
     ShaderDialect Dialect() const override;
     GpuHandle CreateProgram(const std::string& name, const std::string& vertexSource, const std::string& fragmentSource,

@@ -24,6 +24,10 @@
 #ifndef ALC_CONNECTED
 #define ALC_CONNECTED 0x313
 #endif
+// The web toolchain's OpenAL headers have no calling-convention macro.
+#ifndef ALC_APIENTRY
+#define ALC_APIENTRY
+#endif
 
 namespace Engine {
 namespace {

@@ -182,7 +182,16 @@ bool WebWindow::Open(const std::string& selector, std::string& error)
             self.onPause(e->hidden != 0);
         return EM_FALSE;
     });
-    Refit();
+    // A resize, a rotation, the address bar coming or going: measure the page again before the next frame.
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, [](int, const EmscriptenUiEvent*, void* user) -> EM_BOOL {
+        static_cast<WebWindow*>(user)->_layoutChanged = true;
+        return EM_FALSE;
+    });
+    emscripten_set_orientationchange_callback(this, EM_TRUE, [](int, const EmscriptenOrientationChangeEvent*, void* user) -> EM_BOOL {
+        static_cast<WebWindow*>(user)->_layoutChanged = true;
+        return EM_FALSE;
+    });
+    Measure();
     return true;
 }
 
@@ -202,12 +211,22 @@ void WebWindow::Close()
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, nullptr);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    emscripten_set_orientationchange_callback(nullptr, EM_TRUE, nullptr);
     emscripten_webgl_destroy_context(static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(_context));
     _context = 0;
 }
 
 void WebWindow::Refit()
 {
+    if (_layoutChanged || ++_framesSinceMeasure >= REMEASURE_FRAMES)
+        Measure();
+}
+
+void WebWindow::Measure()
+{
+    _layoutChanged = false;
+    _framesSinceMeasure = 0;
     double cssWidth = 0.0, cssHeight = 0.0;
     if (emscripten_get_element_css_size(_selector.c_str(), &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS)
         return;

@@ -22,8 +22,11 @@ public:
     /// Takes the canvas `selector` ("#canvas") and makes its WebGL 2 context current; false with a reason.
     [[nodiscard]] bool Open(const std::string& selector, std::string& error);
     void Close();
-    /// Follows the canvas's layout size, the pixel ratio and the insets: called once a frame before it runs.
+    /// Follows the canvas's layout size, the pixel ratio and the insets: called once a frame before it runs. It
+    /// measures the page only after a resize or rotation event, and once every REMEASURE_FRAMES frames for what no
+    /// event announces: asking the page for its layout every frame costs the main thread for nothing.
     void Refit();
+    static constexpr int REMEASURE_FRAMES = 60;
     int FramebufferWidth() const { return _width; }
     int FramebufferHeight() const { return _height; }
     double PixelRatio() const { return _ratio; }
@@ -42,6 +45,7 @@ private:
     void EndPress();
     /// Page coordinates (layout pixels) to the canvas's drawing pixels.
     Vector2 ToPixels(double clientX, double clientY) const;
+    void Measure();
 
     std::string _selector;
     long _context = 0; // EMSCRIPTEN_WEBGL_CONTEXT_HANDLE
@@ -53,6 +57,8 @@ private:
     double _originX = 0.0;
     double _originY = 0.0;
     bool _mouseDown = false;
+    bool _layoutChanged = true; // a resize or rotation since the last measure
+    int _framesSinceMeasure = 0;
     TouchFilter _touches;
 };
 

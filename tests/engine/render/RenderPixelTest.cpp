@@ -5,6 +5,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/platform/os/FileSystem.h"
 #include "engine/platform/gl/GlDevice.h"
+#include "engine/platform/gl/GlHeaders.h"
 #include "engine/platform/glfw/GlfwWindow.h"
 #include "engine/platform/os/ImageFile.h"
 #include "engine/render/Screenshot.h"
@@ -455,6 +456,43 @@ TEST_F(RenderPixelTest, EveryShaderVariantBuildsOnDesktopAndOnOpenGlEs)
     }
     es.Close();
     window->MakeCurrent(); // the other tests draw on the desktop context
+}
+
+// The page asks the GL for errors only every few frames (each question waits for the GPU): an error made in
+// between is still reported, at the next check, and only once.
+TEST_F(RenderPixelTest, AGlErrorIsReportedAtTheNextCheckOfTheFramesInterval)
+{
+    // A context of its own: the suite's device keeps its view of the GL state.
+    GlfwWindow own;
+    WindowSettings settings;
+    settings.width = 64;
+    settings.height = 64;
+    settings.visible = false;
+    std::string error;
+    ASSERT_TRUE(own.Open(settings, error)) << error;
+    {
+        GlDevice device(ShaderDialect::Desktop330, 0);
+        ASSERT_TRUE(device.Initialize(error)) << error;
+        device.SetErrorCheckInterval(3);
+        LogCapture log;
+        auto frame = [&](bool makeError) {
+            device.BeginFrame(64, 64);
+            if (makeError)
+                glEnable(0x7FFF); // not a capability: GL_INVALID_ENUM
+            device.EndFrame();
+        };
+        const char* line = "by the frame";
+        frame(true);
+        frame(false);
+        EXPECT_EQ(log.Count(line), 0) << "asked only at the third frame";
+        frame(false);
+        EXPECT_EQ(log.Count(line), 1);
+        for (int i = 0; i < 6; ++i)
+            frame(i == 1);
+        EXPECT_EQ(log.Count(line), 1) << "said once";
+    }
+    own.Close();
+    window->MakeCurrent(); // the other tests draw on the suite's context
 }
 
 TEST_F(RenderPixelTest, TheWindowedLoopRunsFramesAndWritesTheLastOneAsAPng)

@@ -2,6 +2,7 @@
 
 #include "game/services/SoundResourcesManager.h"
 
+#include "engine/assets/ContentPackages.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
@@ -220,6 +221,50 @@ TEST_F(SoundManagerTest, MusicPlayerFollowsPausesAndTheMusicSetting)
     sound.StopMusic();
     EXPECT_EQ(state(), State::Stopped);
     EXPECT_EQ(sound.MusicSource()->Clip(), nullptr);
+}
+
+// The browser's page fetches the sounds after its first frame: until they are in, nothing plays and nothing is
+// called missing; the music asked for each frame starts once its loop is there.
+TEST_F(SoundManagerTest, SoundsOnTheirWayPlayNothingSayNothingAndStartOnArrival)
+{
+    Engine::ContentPackages& packages = Engine::ContentPackages::Instance();
+    struct Forget {
+        ~Forget() { Engine::ContentPackages::Instance().Clear(); }
+    } forget;
+    packages.Expect("sounds", {"Sounds"});
+    SoundManager& sound = Build();
+    SoundResourcesManager& library = *sound.Library();
+    EXPECT_TRUE(library.effects.empty());
+    EXPECT_TRUE(library.musics.empty());
+    EXPECT_TRUE(library.IsWaitingFor(SoundResourcesManager::EFFECTS_PATH));
+    EXPECT_TRUE(library.IsWaitingFor(SoundResourcesManager::MUSICS_PATH));
+    EXPECT_FALSE(log.Contains("AudioClip load"));
+
+    for (int frame = 0; frame < 3; ++frame) {
+        sound.PlayEffect("Gems", 1.0f, "", 0.03f);
+        sound.PlayMusic("Home", 0.7f);
+        scene.Step(0.05);
+    }
+    EXPECT_TRUE(Audio().Sounds().empty());
+    EXPECT_EQ(sound.MusicSource(), nullptr) << "no player yet, so the caller asks again";
+    EXPECT_EQ(sound.FindEffect("Gems"), nullptr);
+    EXPECT_EQ(log.TextOf(Engine::LogLevel::Error), "");
+
+    packages.Arrive("sounds");
+    EXPECT_FALSE(library.IsWaitingFor(SoundResourcesManager::EFFECTS_PATH));
+    EXPECT_FALSE(library.IsWaitingFor(SoundResourcesManager::MUSICS_PATH));
+    EXPECT_TRUE(library.effects.count("Gems"));
+    EXPECT_TRUE(library.musics.count("Home"));
+
+    sound.PlayMusic("Home", 0.7f);
+    sound.PlayEffect("Gems", 1.0f, "", 0.03f);
+    ASSERT_EQ(Audio().Sounds().size(), 2u);
+    EXPECT_EQ(Audio().Sounds()[0].clip, "Home");
+    EXPECT_TRUE(Audio().Sounds()[0].params.loop);
+    EXPECT_EQ(Audio().Sounds()[1].clip, "Gems");
+    // Once in, a name the package does not hold is an error again.
+    sound.PlayEffect("Trumpet", 1.0f, "", 0.03f);
+    EXPECT_EQ(log.Count("[SOUNDMANAGER] EFFECT NOT FOUND Trumpet"), 1);
 }
 
 TEST_F(SoundManagerTest, MusicStaysSilentWhenSwitchedOff)
