@@ -35,7 +35,8 @@ std::string AttemptLine(const Quorvel::AutoPlayer::Attempt& attempt)
     std::snprintf(line, sizeof line, "level %d  %s  %s  %5.1f s  diamonds %+d (%d in all)", attempt.level,
                   attempt.map.c_str(), attempt.won ? "won " : "lost", static_cast<double>(attempt.seconds),
                   attempt.diamonds, attempt.totalDiamonds);
-    return line + powers;
+    const std::string bonus = attempt.bonus.empty() ? "" : "  bonus " + attempt.bonus;
+    return line + powers + bonus;
 }
 
 std::string PurchaseLine(const Quorvel::AutoPlayer::Purchase& purchase)

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace Engine;
 
@@ -99,7 +100,12 @@ int main(int argc, char** argv)
         using Quorvel::GameUtils::AdsManager;
         using Quorvel::GameUtils::QVConfig;
         std::shared_ptr<QVConfig> config;
-        if (!QVConfig::SetStartupOverrides(options.configOverrides, error) ||
+        std::vector<std::string> overrides = options.configOverrides;
+        // The bot shows the game as the players of the "bonuses" test see it, with the bonus offer; an override
+        // on the command line (ABForcedSample=) comes later and wins.
+        if (options.autoplay)
+            overrides.insert(overrides.begin(), {"developmentBuild=true", "ABForcedSample=bonuses"});
+        if (!QVConfig::SetStartupOverrides(overrides, error) ||
             !(config = QVConfig::Load(QVConfig::RESOURCE_PATH, error)) || !AdsManager::ConfigureService(*config, error)) {
             std::fprintf(stderr, "runner: %s\n", error.c_str());
             return 2;

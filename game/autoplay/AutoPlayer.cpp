@@ -1,5 +1,7 @@
 #include "game/autoplay/AutoPlayer.h"
 
+#include "game/pickups/BonusManager.h"
+
 #include "game/core/DataManager.h"
 #include "game/core/Map.h"
 #include "game/core/Score.h"
@@ -63,6 +65,12 @@ void AutoPlayer::OnStateChange(Game::States state)
         _current = {};
         _current.level = DATAMANAGER->GetLevel();
         _current.map = GAME->map ? GAME->map->GetGameObject().Name() : std::string();
+        if (GAME->bonusManager)
+            for (int i = 1; i < BonusManager::COUNT && _current.bonus.empty(); ++i)
+                if (GAME->bonusManager->GetBonus(static_cast<BonusManager::Bonus>(i)))
+                    _current.bonus = BonusManager::Name(static_cast<BonusManager::Bonus>(i));
+        if (_current.bonus.empty() && _menus.BonusAnswer() == "declined")
+            _current.bonus = "declined";
         _runStart = Time::GameTime();
         _diamondsAtStart = Score::Instance()->GetScore();
         _planner.ForgetPower();

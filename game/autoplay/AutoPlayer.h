@@ -40,6 +40,7 @@ public:
         int diamonds = 0;      // collected during the run
         int totalDiamonds = 0; // the counter at its end
         std::vector<std::string> powers; // the kinds the runner turned into, in order ("Taurus")
+        std::string bonus; // the level bonus it started with ("Gold"), "declined" for an offer turned down, or ""
     };
     using Purchase = MenuDriver::Purchase;
 

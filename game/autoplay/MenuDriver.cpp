@@ -13,6 +13,11 @@
 #include "game/services/sdk/HouseAdSdk.h"
 #include "game/services/sdk/HouseAdView.h"
 #include "game/ui/MenuHome.h"
+#include "game/pickups/BonusManager.h"
+#include "game/pickups/Bonuses.h"
+#include "game/progression/UI_Upgrade.h"
+#include "game/progression/Upgrade.h"
+#include "game/progression/UpgradeManager.h"
 #include "game/ui/MenuLose.h"
 #include "game/ui/MenuWin.h"
 
@@ -33,7 +38,8 @@ bool MenuDriver::HandleOverlays(double now)
     bool shown = false;
     if (GameUtils::HouseAdView* ad = GameUtils::HouseAdSdk::Instance().FullscreenView(); ad && !ad->IsClosed()) {
         shown = true;
-        close = ad->CloseButton() ? ad->CloseButton() : ad->SkipButton();
+        // A video asked for a bonus is watched to its reward; any other is skipped.
+        close = ad->CloseButton() ? ad->CloseButton() : _bonusAsked ? nullptr : ad->SkipButton();
     } else if (GameUtils::QVManager* framework = QVBehaviour::QVMANAGER.Get()) {
         // The framework's panels, answered the quickest way: accept, not now, close.
         if (GameUtils::GdprManager* consent = framework->gdprManager.Get(); consent && consent->IsShow()) {
@@ -76,6 +82,8 @@ void MenuDriver::Drive(Game::States state, double now, bool ready)
     switch (state) {
     case Game::States::Home:
         if (HandleShop(now))
+            break;
+        if (HandleBonuses(now) || HandleUpgrades(now))
             break;
         // Like a player who looks before tapping: the run is ready to be watched first.
         if (!ready && now - _stateSince < HOME_WATCH_LIMIT)
@@ -156,6 +164,60 @@ bool MenuDriver::HandleShop(double now)
     _shopVisited = true;
     PressWhenDue(skins->bBack.Get(), now);
     return true;
+}
+
+bool MenuDriver::HandleBonuses(double now)
+{
+    auto* home = dynamic_cast<MenuHome*>(QVBehaviour::GAME->menuHome.Get());
+    Bonuses* panel = home ? home->bonuses.Get() : nullptr;
+    if (!panel || !panel->GetGameObject().ActiveInHierarchy()) {
+        if (_bonusAsked && _bonusAnswer.empty() && AnyBonusChosen())
+            _bonusAnswer = "watched";
+        return false;
+    }
+    const int slot = panel->bonusIndexes[0];
+    if (slot < 0 || slot >= static_cast<int>(panel->OfferButtons().size()))
+        return false;
+    Button* offer = panel->OfferButtons()[static_cast<size_t>(slot)].Get();
+    const bool watch = QVBehaviour::DATAMANAGER->GetLevel() % 2 == 0 && now - _stateSince < VIDEO_WAIT;
+    if (watch && !_bonusAsked) {
+        if (PressWhenDue(offer, now))
+            _bonusAsked = true;
+        return true;
+    }
+    if (_bonusAsked && now - _lastPress < VIDEO_WAIT)
+        return true; // the video runs; the overlays are closed when it is over
+    // No thanks fades in after a moment; pressing it starts the level.
+    Button* no = panel->bNo.Get();
+    if (no && no->GetGameObject().ActiveInHierarchy() && PressWhenDue(no, now))
+        _bonusAnswer = "declined";
+    return true;
+}
+
+bool MenuDriver::AnyBonusChosen()
+{
+    const BonusManager* manager = QVBehaviour::GAME ? QVBehaviour::GAME->bonusManager.Get() : nullptr;
+    if (!manager)
+        return false;
+    for (int i = 1; i < BonusManager::COUNT; ++i)
+        if (manager->GetBonus(static_cast<BonusManager::Bonus>(i)))
+            return true;
+    return false;
+}
+
+bool MenuDriver::HandleUpgrades(double now)
+{
+    UpgradeManager* upgrades = UpgradeManager::Instance().Get();
+    if (!upgrades || !upgrades->GetGameObject().ActiveInHierarchy())
+        return false;
+    for (UpgradeType type : {UpgradeType::Speed, UpgradeType::Time}) {
+        const Upgrade* upgrade = upgrades->GetUpgrade(type);
+        UI_Upgrade* card = upgrade ? upgrade->UI() : nullptr;
+        Button* gem = card ? card->GemButton() : nullptr;
+        if (gem && gem->GetGameObject().ActiveInHierarchy() && PressWhenDue(gem, now))
+            return true;
+    }
+    return false;
 }
 
 bool MenuDriver::PressWhenDue(Button* button, double now)

@@ -18,6 +18,9 @@ namespace Quorvel {
 ///   |-------------------|--------------------------------------------------------------|
 ///   | ad or panel       | closes it (consent: accept all, rating: not now)             |
 ///   | home              | with `shop` on, buys the cheapest character it can afford;   |
+///   |                   | a bonus offer: on even levels watches the first offer's      |
+///   |                   | video to the end, on odd ones (or with no video) no thanks;  |
+///   |                   | with upgrades on, buys every upgrade its diamonds pay;       |
 ///   |                   | then, once the run is ready to watch (10 s at most), plays   |
 ///   | skin shop         | buys as above, then goes back                                |
 ///   | won / lost        | presses next / retry                                         |
@@ -51,8 +54,17 @@ public:
     /// Presses the button of the screen the state shows: at home, after the shop and once `ready` (or after
     /// HOME_WATCH_LIMIT), play; won, next; lost, retry.
     void Drive(Game::States state, double now, bool ready);
-    /// Back home: the shop may be visited again.
-    void ReturnedHome() { _shopVisited = false; }
+    /// Real seconds it waits for a rewarded video to be ready before it declines the bonus offer.
+    static constexpr double VIDEO_WAIT = 8.0;
+    /// Back home: the shop may be visited again, a new bonus offer answered.
+    void ReturnedHome()
+    {
+        _shopVisited = false;
+        _bonusAsked = false;
+        _bonusAnswer.clear();
+    }
+    /// What it answered the bonus offer of this visit: "" (none seen), "watched", "declined".
+    const std::string& BonusAnswer() const { return _bonusAnswer; }
 
     /// Taps the button once the screen has shown long enough and no press is waiting for its effect; true when
     /// it tapped.
@@ -65,11 +77,18 @@ public:
 private:
     /// The home screen's shopping; true while the shop needs it (open, or about to be opened).
     bool HandleShop(double now);
+    /// The bonus offer; true while it needs the home screen (offering, or a video on its way).
+    bool HandleBonuses(double now);
+    static bool AnyBonusChosen();
+    /// Buys upgrades the diamonds pay for; true when it pressed one.
+    bool HandleUpgrades(double now);
 
     Game::States _seenState = Game::States::None;
     double _stateSince = 0.0;
     double _lastPress = -1.0;
     bool _shopVisited = false;   // this return home
+    bool _bonusAsked = false;    // this return home: a video was asked for
+    std::string _bonusAnswer;
     Purchase _pendingPurchase;  // tapped, not yet seen through (empty label: none)
     double _overlaySince = -1.0;
 };

@@ -5,6 +5,7 @@
 #include "game/core/ResourcesManager.h"
 #include "game/core/Score.h"
 #include "game/core/WorldBending.h"
+#include "game/pickups/BonusManager.h"
 #include "game/services/ABTestingManager.h"
 #include "game/services/QVManager.h"
 #include "game/ui/AMenu.h"
@@ -13,13 +14,6 @@
 #include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
 
-// The bonus catalogue comes with the pickups module; until it is there the field cannot be set from a scene.
-#if __has_include("game/pickups/BonusManager.h")
-#include "game/pickups/BonusManager.h"
-#define QV_GAME_DESCRIBES_BONUS_MANAGER 1
-#else
-#define QV_GAME_DESCRIBES_BONUS_MANAGER 0
-#endif
 
 namespace Quorvel {
 
@@ -31,10 +25,8 @@ void Game::Describe(Engine::TypeDescription<Game>& d)
         .Field("menuGame", &Game::menuGame)
         .Field("menuLose", &Game::menuLose)
         .Field("menuWin", &Game::menuWin)
-        .Field("menuSkins", &Game::menuSkins);
-#if QV_GAME_DESCRIBES_BONUS_MANAGER
-    d.Field("bonusManager", &Game::bonusManager);
-#endif
+        .Field("menuSkins", &Game::menuSkins)
+        .Field("bonusManager", &Game::bonusManager);
 }
 
 void Game::OnStart()

@@ -13,10 +13,8 @@ void Map::Describe(Engine::TypeDescription<Map>& d)
     d.Field("_hasPower", &Map::_hasPower)
         .Field("_power", &Map::_power)
         .Field("Obstacles", &Map::Obstacles)
-        .Field("ObstaclesAB", &Map::ObstaclesAB);
-#if QV_MAP_HAS_EXCLUDED_BONUS
-    d.Field("excludedBonus", &Map::excludedBonus);
-#endif
+        .Field("ObstaclesAB", &Map::ObstaclesAB)
+        .Field("excludedBonus", &Map::excludedBonus);
 }
 
 void Map::OnStart()

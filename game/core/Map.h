@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/core/QVBehaviour.h"
+#include "game/pickups/BonusManager.h"
 
 #include "engine/assets/Template.h"
 #include "engine/scene/GameObject.h"
@@ -8,13 +9,6 @@
 
 #include <vector>
 
-// The bonus kinds belong to the bonus catalogue; maps list the ones they exclude once that module is there.
-#if __has_include("game/pickups/BonusManager.h")
-#include "game/pickups/BonusManager.h"
-#define QV_MAP_HAS_EXCLUDED_BONUS 1
-#else
-#define QV_MAP_HAS_EXCLUDED_BONUS 0
-#endif
 
 namespace Quorvel {
 
@@ -26,10 +20,8 @@ public:
     Engine::Ref<Engine::GameObject> Obstacles;
     /// Optional: replaces Obstacles for players in the "better_obstacle" test.
     Engine::Ref<Engine::GameObject> ObstaclesAB;
-#if QV_MAP_HAS_EXCLUDED_BONUS
     /// Bonuses the bonus panel must not offer on this map.
     std::vector<BonusManager::Bonus> excludedBonus;
-#endif
 
     bool HasPower() const { return _hasPower; }
     /// The template of the object that represents the map's power.

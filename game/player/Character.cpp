@@ -240,7 +240,8 @@ void Character::OnTriggerEnter(Collider& other)
         Win(true);
     if (object.CompareTag("Victory"))
         Win(true);
-    if (object.CompareTag("Obstacle") && !invincible)
+    // A ghost racer never ends the attempt on its own, even once a power has taken its invincibility back.
+    if (object.CompareTag("Obstacle") && !invincible && !isGhost)
         Lose(false);
 }
 

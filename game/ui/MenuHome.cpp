@@ -2,6 +2,7 @@
 
 #include "game/core/DataManager.h"
 #include "game/core/Game.h"
+#include "game/pickups/Bonuses.h"
 #include "game/progression/MenuSkins.h"
 #include "game/services/NoInternetManager.h"
 #include "game/services/QVManager.h"
@@ -26,6 +27,7 @@ void MenuHome::Describe(Engine::TypeDescription<MenuHome>& d)
         .Field("bSetting", &MenuHome::bSetting)
         .Field("bSkins", &MenuHome::bSkins)
         .Field("tLevel", &MenuHome::tLevel)
+        .Field("bonuses", &MenuHome::bonuses)
         .Method("Init", &MenuHome::Init);
 }
 
@@ -49,8 +51,17 @@ void MenuHome::OnStart()
 void MenuHome::Init()
 {
     tLevel->SetText(LevelLabel(DATAMANAGER->GetLevel()));
-    // Every level starts from the play button until the bonus choice offers another way in.
-    bPlay->GetGameObject().SetActive(true);
+    if (bonuses)
+        bonuses->Reset();
+    if (!bonuses || DATAMANAGER->GetLevel() == DataManager::DEFAULT_LEVEL) {
+        // The first level starts from the play button, without a bonus offer.
+        if (bonuses)
+            bonuses->GetGameObject().SetActive(false);
+        bPlay->GetGameObject().SetActive(true);
+        return;
+    }
+    bonuses->GetGameObject().SetActive(true);
+    bonuses->Activate();
 }
 
 void MenuHome::OnPostUpdate(float)

@@ -13,6 +13,8 @@ class Text;
 
 namespace Quorvel {
 
+class Bonuses;
+
 /// The home screen between level attempts: the level about to be played, the play button, the settings
 /// button and the skin shop's button. (The diamond count is the score counter at the top of the screen, which every screen shows.)
 class MenuHome final : public AMenu {
@@ -23,6 +25,9 @@ public:
     Engine::Ref<Engine::Button> bSetting;
     Engine::Ref<Engine::Button> bSkins;
     Engine::Ref<Engine::Text> tLevel; // "LEVEL 3"
+    /// The bonus choice panel, offered from the second level on; may be left unset (the play button then
+    /// always starts the level).
+    Engine::Ref<Bonuses> bonuses;
 
     /// Prepares the screen for the coming attempt; the game calls it on every return home, after the level has
     /// been rebuilt.

@@ -9,6 +9,8 @@
 #include "game/core/ResourcesManager.h"
 #include "game/core/Score.h"
 #include "game/pickups/Bonus.h"
+#include "game/pickups/BonusManager.h"
+#include "game/services/QVConfig.h"
 #include "game/player/Character.h"
 #include "game/player/Player.h"
 #include "game/ui/AMenu.h"
@@ -309,6 +311,9 @@ TEST_F(AutoplayTest, OnEveryMapWithAPowerTheBotLosesWithoutItAndWinsWithIt)
     int powered = 0;
     for (const std::string& path : Engine::Resources::List<Engine::Template>("Maps")) {
         const std::string name = path.substr(path.rfind('/') + 1);
+        // The level maps only: the bonus maps' folder is listed too.
+        if (name.rfind("Map", 0) != 0)
+            continue;
         const int i = std::stoi(name.substr(3));
         const Engine::TemplateRef map = Engine::TemplateRef::Load(Quorvel::ResourcesManager::MAPS_PATH + std::to_string(i));
         ASSERT_TRUE(map) << name;
@@ -472,5 +477,79 @@ INSTANTIATE_TEST_SUITE_P(Stages, PowerStageTest, ::testing::Combine(::testing::V
                              return std::string(std::get<0>(stage.param).name) +
                                     (std::get<1>(stage.param) ? "WithPickups" : "WithoutPickups");
                          });
+
+
+// A map bonus swaps its map in at home; the bot wins it with the map's animal, and the level stays.
+TEST_F(AutoplayTest, TheBotWinsEachBonusMapAndTheLevelStays)
+{
+    using Kind = Quorvel::BonusManager::Bonus;
+    const std::pair<Kind, const char*> maps[] = {{Kind::Dragon, "Dragon"}, {Kind::Ram, "Ram"}};
+    for (const auto& [kind, name] : maps) {
+        SCOPED_TRACE(name);
+        AutoPlayer& bot = Start(3, true);
+        scene.Step(FRAME);
+        ASSERT_EQ(QVBehaviour::GAME->GetState(), Game::States::Home);
+        QVBehaviour::GAME->bonusManager->SetBonus(kind);
+        PlayAttempts(bot, 1);
+        const AutoPlayer::Attempt& attempt = bot.Attempts().front();
+        EXPECT_EQ(attempt.map, name);
+        EXPECT_TRUE(attempt.won);
+        EXPECT_EQ(attempt.bonus, name);
+        EXPECT_EQ(attempt.powers, (std::vector<std::string>{name, name})) << "two of the animal, one after the other";
+        EXPECT_GT(attempt.diamonds, 30);
+        EXPECT_EQ(QVBehaviour::DATAMANAGER->GetLevel(), 3);
+    }
+    EXPECT_EQ(log.TextOf(Engine::LogLevel::Error), "");
+}
+
+// In the "bonuses" test group the bot meets the offer: on an even level it watches a video for one, on an odd
+// one it says no thanks.
+TEST_F(AutoplayTest, TheBotWatchesAVideoForABonusOnEvenLevelsAndDeclinesOnOddOnes)
+{
+    std::string error;
+    ASSERT_TRUE(Quorvel::GameUtils::QVConfig::SetStartupOverrides(
+        {"developmentBuild=true", "ABForcedSample=bonuses", "AndroidInterstitial="}, error))
+        << error;
+    Engine::Resources::UnloadAll();
+    AutoPlayer& bot = Start(2, true);
+    bool watched = false, declined = false;
+    for (size_t n = 1; n <= 4 && !(watched && declined); ++n) {
+        PlayAttempts(bot, n);
+        const AutoPlayer::Attempt& attempt = bot.Attempts().back();
+        SCOPED_TRACE(attempt.map);
+        EXPECT_TRUE(attempt.won);
+        if (attempt.level % 2 == 0) {
+            EXPECT_NE(attempt.bonus, "");
+            EXPECT_NE(attempt.bonus, "declined");
+            watched = true;
+        } else {
+            EXPECT_EQ(attempt.bonus, "declined");
+            declined = true;
+        }
+    }
+    EXPECT_TRUE(watched && declined);
+    Quorvel::GameUtils::QVConfig::SetStartupOverrides({}, error);
+    Engine::Resources::UnloadAll();
+}
+
+
+// With the upgrade panel switched on, the bot spends its diamonds on upgrades at home before it plays.
+TEST_F(AutoplayTest, WithUpgradesOnTheBotBuysWhatItsDiamondsPayFor)
+{
+    std::string error;
+    ASSERT_TRUE(Quorvel::GameUtils::QVConfig::SetStartupOverrides({"Upgrades=true", "AndroidInterstitial="}, error))
+        << error;
+    Engine::Resources::UnloadAll();
+    Store().SetInt(std::string(Quorvel::DataManager::COINS) + "1", 20);
+    AutoPlayer& bot = Start(2, true);
+    PlayAttempts(bot, 1);
+    EXPECT_EQ(Store().GetInt(std::string(Quorvel::DataManager::SPEED_LEVEL) + "1", 1) +
+                  Store().GetInt(std::string(Quorvel::DataManager::TIME_LEVEL) + "1", 1),
+              4)
+        << "two purchases from level 1 each: 5 and 15 for one card, or 5 for each";
+    EXPECT_LT(bot.Attempts().front().totalDiamonds - bot.Attempts().front().diamonds, 5);
+    Quorvel::GameUtils::QVConfig::SetStartupOverrides({}, error);
+    Engine::Resources::UnloadAll();
+}
 
 } // namespace

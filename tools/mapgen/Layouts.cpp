@@ -697,6 +697,64 @@ Layout Penguin()
     return l;
 }
 
+// The bonus maps, chosen on the home screen for a video in place of the level (a win on one keeps the level):
+// an animal twice over, with more diamonds than a level and a way that only the animal finds.
+
+// Ram: two rams, each bounding over three chasms and through diamond walls; nothing but a ram crosses the walls.
+Layout RamBonus()
+{
+    Layout l{"Ram", 168.0f, 211u};
+    l.bonusMap = true;
+    l.obstacles = {
+        {"Cone", 1.1f, 13.0f},
+        {"Barrier", -0.9f, 30.0f}, {"Barrier", 0.9f, 30.0f}, {"Block", -1.1f, 44.5f}, {"Block", 1.1f, 44.5f},
+        {"Cone", -1.1f, 72.0f}, {"Cone", 1.1f, 80.0f},
+        {"Barrier", -0.9f, 108.0f}, {"Barrier", 0.9f, 108.0f}, {"Block", -1.1f, 122.5f}, {"Block", 1.1f, 122.5f},
+        {"Block", 0.0f, 152.0f},
+    };
+    l.holes = {
+        {-TRACK_HALF_WIDTH, TRACK_HALF_WIDTH, 24.0f, 27.0f},
+        {-TRACK_HALF_WIDTH, TRACK_HALF_WIDTH, 33.0f, 42.0f},
+        {-TRACK_HALF_WIDTH, TRACK_HALF_WIDTH, 48.0f, 63.0f},
+        {-TRACK_HALF_WIDTH, TRACK_HALF_WIDTH, 102.0f, 105.0f},
+        {-TRACK_HALF_WIDTH, TRACK_HALF_WIDTH, 111.0f, 120.0f},
+        {-TRACK_HALF_WIDTH, TRACK_HALF_WIDTH, 126.0f, 141.0f},
+    };
+    l.walls = {FullWall(21.0f, 10), FullWall(46.5f, 10), FullWall(99.0f, 10), FullWall(124.5f, 10)};
+    l.pickups = {{PowerKind::Ram, 0.0f, 17.0f}, {PowerKind::Ram, 0.0f, 95.0f}};
+    l.diamonds = {
+        Line(0.0f, 5.0f, 9.0f, 3), Arc(0.0f, 11.0f, 0.0f, 16.0f, 3, -1.0f),
+        Line(0.0f, 28.5f, 31.5f, 2), Line(0.0f, 43.0f, 45.0f, 2), Line(0.0f, 64.5f, 69.0f, 3),
+        Slant(0.0f, 71.0f, 0.0f, 76.0f, 3), Arc(0.0f, 78.0f, 0.0f, 84.0f, 4, -1.0f), Line(0.0f, 86.0f, 93.0f, 5),
+        Line(0.0f, 106.5f, 109.5f, 2), Line(0.0f, 121.0f, 123.0f, 2), Line(0.0f, 142.5f, 147.0f, 3),
+        Slant(0.0f, 149.0f, 0.9f, 151.0f, 2), Line(0.9f, 152.5f, 156.0f, 3), Slant(0.6f, 158.0f, 0.0f, 162.0f, 3),
+        Line(0.0f, 163.5f, 166.0f, 2),
+    };
+    return l;
+}
+
+// Dragon: two dragons, each hovering over a long chasm with a line of diamonds high in the air for its flame.
+Layout DragonBonus()
+{
+    Layout l{"Dragon", 180.0f, 223u};
+    l.bonusMap = true;
+    l.obstacles = {
+        {"Block", 1.1f, 13.0f}, {"Crate", -1.1f, 96.0f}, {"Crate", 1.1f, 96.0f}, {"Barrier", 0.0f, 168.0f},
+    };
+    l.holes = {
+        {-TRACK_HALF_WIDTH, TRACK_HALF_WIDTH, 24.0f, 54.0f},
+        {-TRACK_HALF_WIDTH, TRACK_HALF_WIDTH, 111.0f, 141.0f},
+    };
+    l.pickups = {{PowerKind::Dragon, 0.0f, 18.0f}, {PowerKind::Dragon, 0.0f, 105.0f}};
+    l.highDiamonds = {{38.0f, 52.0f, 8, 3.15f}, {125.0f, 139.0f, 8, 3.15f}};
+    l.diamonds = {
+        Line(0.0f, 5.0f, 9.0f, 3), Slant(-0.3f, 11.0f, -0.9f, 14.0f, 2), Slant(-0.6f, 15.5f, 0.0f, 16.0f, 1),
+        Line(0.0f, 59.0f, 66.0f, 4), Slant(0.0f, 68.0f, -0.9f, 74.0f, 4), Line(-0.9f, 76.0f, 84.0f, 5),
+        Slant(-0.9f, 86.0f, 0.0f, 92.0f, 4), Line(0.0f, 93.5f, 99.0f, 4), Line(0.0f, 101.0f, 103.0f, 2),
+        Line(0.0f, 149.0f, 156.0f, 4), Slant(0.0f, 158.0f, 0.9f, 163.0f, 3), Slant(0.9f, 170.0f, 0.0f, 176.0f, 4),
+    };
+    return l;
+}
 
 // Map20: hurdles across the whole track that no runner steers round; a wolf before each run of them leaps them
 // by itself, as its look-ahead meets them. Diamonds lie just past each hurdle, never in the wolf's sight of the
@@ -851,7 +909,8 @@ std::vector<Layout> Layouts()
 {
     return {FirstSteps(), Crossings(), Gauntlet(), MovingParts(), Timing(), Everything(),
             Bull(),       Rhino(),     Bear(),     Ram(),     Eagle(),   Beetle(), Dragon(), Bats(),
-            Shark(),      Squid(),     Penguin(),  Leopard(), Kangaroo(), Snake(), Wolf(), GoldWolf(), Monkey()};
+            Shark(),      Squid(),     Penguin(),  Leopard(), Kangaroo(), Snake(), Wolf(), GoldWolf(), Monkey(),
+            RamBonus(),   DragonBonus()};
 }
 
 } // namespace MapGen

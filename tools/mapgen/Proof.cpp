@@ -794,10 +794,16 @@ constexpr float FIRE_ROOM = 0.3f; // a diamond must lie this far inside the sphe
 /// runner may fly in and for every contact time; at least one dragon must.
 bool FlameReaches(const Layout& layout, const V3& d)
 {
+    // The dragon taken last before the diamond is the one flying there: an earlier one has landed long since.
+    const Pickup* last = nullptr;
+    for (const Pickup& p : layout.pickups)
+        if (p.kind == PowerKind::Dragon && p.z <= d.z && (!last || p.z > last->z))
+            last = &p;
     bool any = false;
-    for (const Pickup& p : layout.pickups) {
-        if (p.kind != PowerKind::Dragon || p.z > d.z)
+    for (const Pickup* taken : {last}) {
+        if (!taken)
             continue;
+        const Pickup& p = *taken;
         const std::vector<PowerFrame> frames = SimulatePower(p.kind, 0.0f);
         bool everyLane = true;
         for (float x = -STEER_LIMIT; everyLane && x <= STEER_LIMIT + 1e-4f; x += 4.0f * LANE_STEP) {
