@@ -337,7 +337,7 @@ void LanePlanner::FillRows(Course& course, const Runner& runner, int firstRow, i
             state.airborne = on && ((traits.hops && PowerTraits::Airborne(age)) || traits.ghost ||
                                     (traits.flies && PowerTraits::HighAbove(course.kind, age)));
             // A glide goes on after the power's end until it lands.
-            state.aloft = traits.flies && PowerTraits::Aloft(course.kind, age);
+            state.aloft = (traits.flies && PowerTraits::Aloft(course.kind, age)) || (on && traits.swings);
             state.low = on && traits.low;
             state.swimming = on && traits.swims;
             state.light = on && traits.light;
@@ -345,6 +345,7 @@ void LanePlanner::FillRows(Course& course, const Runner& runner, int firstRow, i
             const float nextAge = age + ROW_STEP / speed;
             if (PowerTraits::Leaping(course.kind, age) || PowerTraits::Leaping(course.kind, nextAge))
                 state.reach = 0;
+            state.leaps = on && traits.leaps;
             if (age >= 0.0f && age <= traits.seconds + SCALE_AFTER)
                 state.scale = traits.scale;
             if (age >= 0.0f && age <= traits.seconds)
@@ -434,8 +435,11 @@ void LanePlanner::FillClear(Course& course, const Runner& runner, int firstRow, 
             for (int dr = -deep; dr <= deep; ++dr)
                 for (int dl = -wide; dl <= wide; ++dl)
                     solid |= Cell(lane + dl, firstRow + row + dr, ground, runner.heavy);
-            const bool overhead = (solid & OVERHEAD) && !state.low;
-            if (((solid & ICE) && !state.light) || ((solid & OBSTACLE) && !state.invincible) ||
+            // A wolf leaps what its look-ahead meets low down, however high it reaches; a bar with nothing below
+            // it goes unseen.
+            const bool leapt = state.leaps && (solid & OBSTACLE);
+            const bool overhead = (solid & OVERHEAD) && !state.low && !leapt;
+            if (((solid & ICE) && !state.light) || ((solid & OBSTACLE) && !state.invincible && !leapt) ||
                 (overhead && !state.invincible) ||
                 ((solid & WALL) && !wallsOpen))
                 continue;

@@ -32,7 +32,8 @@ enum class PowerType : int;
 /// through breakable walls whose front it reaches with the power on, an invincible runner through obstacles (not
 /// holes), a bigger one keeps wider clear, a faster one gets less far sideways per row and reaches the moving
 /// obstacles sooner, and a hopping ram needs ground only near the bottom of its hops. A flyer needs no ground while
-/// it flies and meets nothing while it is high above the track; the bats meet nothing at all.
+/// it flies and meets nothing while it is high above the track; the bats meet nothing at all; a wolf leaps the
+/// obstacles in its way; a monkey on its ropes needs no ground until it lands.
 class LanePlanner {
 public:
     // Track geometry the planner works in.
@@ -97,6 +98,7 @@ public:
         bool low = false;       // the body lies low: what is overhead does not matter
         bool swimming = false;  // no ground needed
         bool light = false;     // ice holds it
+        bool leaps = false;     // a wolf: it leaps the obstacles in its way by itself
         float doubt = 0.0f;     // seconds either way the arrival may be off (a lunging bear)
         int reach = 1;          // lanes it may shift into the next row (0 while a leap holds it)
     };

@@ -51,6 +51,9 @@ static_assert(SquidPower::LEAP_TIME == LEAP && SquidPower::LEAP_LENGTH == SharkP
               "the shark and the squid leap alike");
 constexpr float LEAP_SPEED = SharkPower::LEAP_LENGTH / LEAP; // on average over a leap
 constexpr float LEAP_DOUBT = 0.1f;
+// A monkey's flight over a chain of ropes, as the bot counts on it: how long it lasts and its mean pace.
+constexpr float MONKEY_SECONDS = 4.5f;
+constexpr float MONKEY_SPEED = 9.0f;
 
 } // namespace
 
@@ -101,6 +104,12 @@ PowerTraits PowerTraits::Of(PowerType kind)
         return {SQUID_TIME, SquidPower::SCALE, false, false, false, 0.0f, false, false, false, true};
     case PowerType::Penguin:
         return {PENGUIN_TIME, 1.0f, false, false, false, 0.0f, false, false, false, false, true};
+    case PowerType::Wolf:
+        return {.seconds = 6.0f, .leaps = true};
+    case PowerType::WolfGold:
+        return {.seconds = 8.0f, .leaps = true};
+    case PowerType::Monkey:
+        return {.seconds = MONKEY_SECONDS, .swings = true};
     default:
         return {};
     }
@@ -157,6 +166,14 @@ float PowerTraits::Speed(PowerType kind, float age, float base)
         return Leaping(kind, age) ? LEAP_SPEED : base * SQUID_FACTOR;
     case PowerType::Penguin:
         return base * PENGUIN_FACTOR;
+    // The gold wolf's catches only make it faster.
+    case PowerType::Wolf:
+        return base * 1.5f;
+    case PowerType::WolfGold:
+        return base * 2.0f;
+    // The monkey moves itself: 8 a second, a burst after each swing, pulled back a little to each rope.
+    case PowerType::Monkey:
+        return MONKEY_SPEED;
     default:
         return base;
     }

@@ -20,6 +20,8 @@ struct PowerTraits {
     bool low = false;   // the body lies low enough to pass under bars
     bool swims = false; // no ground needed
     bool light = false; // ice holds it
+    bool leaps = false; // leaps by itself the obstacles its look-ahead meets (the wolf)
+    bool swings = false; // flips up and swings from rope to rope: no ground needed until it lands (the monkey)
 
     static PowerTraits Of(PowerType kind);
     /// The runner's speed `age` seconds into the power; `base` is its own. The bear's lunges are taken at their mean.

@@ -302,6 +302,10 @@ TEST_F(AutoplayTest, IceIsAHazardOnlyForAHeavyRunnerAndMovingObstaclesAreLeftToT
     EXPECT_FALSE(AutoPlayer::IsClear(0.0f, 14.0f, ground));
 }
 
+// Maps that introduce an animal the way does not need (the leopards' sprint, the kangaroo's size never open a
+// way): a runner who keeps out of their pickups gets through too.
+const std::vector<std::string> INTRODUCTIONS = {"Map17", "Map18"};
+
 TEST_F(AutoplayTest, OnEveryMapWithAPowerTheBotLosesWithoutItAndWinsWithIt)
 {
     int powered = 0;
@@ -319,25 +323,29 @@ TEST_F(AutoplayTest, OnEveryMapWithAPowerTheBotLosesWithoutItAndWinsWithIt)
             continue;
         ++powered;
         SCOPED_TRACE(name);
-        // Told to keep off pickups it never turns, even where the map funnels the runner into one: it loses.
+        const bool introduction = std::find(INTRODUCTIONS.begin(), INTRODUCTIONS.end(), name) != INTRODUCTIONS.end();
+        // Told to keep off pickups it never turns, even where the map funnels the runner into one: it loses, but
+        // for an introduction, which it wins steering round the pickups.
         AutoPlayer& plain = StartOnMap(i, true);
         plain.takePickups = false;
         PlayAttempts(plain, 1);
         EXPECT_EQ(plain.Attempts().front().map, name);
-        EXPECT_FALSE(plain.Attempts().front().won);
+        EXPECT_EQ(plain.Attempts().front().won, introduction);
         EXPECT_TRUE(plain.Attempts().front().powers.empty());
 
         // With the pickups taken off the map, the way is shut past the first of them: the power is needed.
-        AutoPlayer& powerless = StartOnMap(i, true);
-        powerless.takePickups = false;
-        float firstPickup = std::numeric_limits<float>::infinity();
-        for (Quorvel::Bonus* bonus : QVBehaviour::GAME->map->GetGameObject().GetComponentsInChildren<Quorvel::Bonus>()) {
-            firstPickup = std::min(firstPickup, bonus->GetTransform().Position().z);
-            Engine::Object::DestroyImmediate(&bonus->GetGameObject());
+        if (!introduction) {
+            AutoPlayer& powerless = StartOnMap(i, true);
+            powerless.takePickups = false;
+            float firstPickup = std::numeric_limits<float>::infinity();
+            for (Quorvel::Bonus* bonus : QVBehaviour::GAME->map->GetGameObject().GetComponentsInChildren<Quorvel::Bonus>()) {
+                firstPickup = std::min(firstPickup, bonus->GetTransform().Position().z);
+                Engine::Object::DestroyImmediate(&bonus->GetGameObject());
+            }
+            PlayAttempts(powerless, 1);
+            EXPECT_FALSE(powerless.Attempts().front().won);
+            EXPECT_GT(QVBehaviour::PLAYER->GetCurrentCharacter()->GetTransform().Position().z, firstPickup);
         }
-        PlayAttempts(powerless, 1);
-        EXPECT_FALSE(powerless.Attempts().front().won);
-        EXPECT_GT(QVBehaviour::PLAYER->GetCurrentCharacter()->GetTransform().Position().z, firstPickup);
 
         // With it the bot comes through, having turned into the animals of the map's pickups.
         AutoPlayer& bot = StartOnMap(i, true);
@@ -427,6 +435,10 @@ const PowerStage POWER_STAGES[] = {
     {"SquidAndGap", {{"Prefabs/Pickups/PowerSquid", -0.6f, 20.0f}}, "Squid", 35.0f, 60.0f, {}},
     {"PenguinAndIce", {{"Prefabs/Pickups/PowerPenguin", 0.0f, 20.0f}}, "Penguin", 0, 0,
      {{"Prefabs/Breakables/Ice", 0.0f, 32.0f}, {"Prefabs/Breakables/Ice", 0.0f, 44.5f}}},
+    {"WolfOverHurdles", {{"Prefabs/Pickups/PowerWolf", 0.0f, 20.0f}}, "Wolf", 0, 0,
+     {{"Prefabs/Obstacles/Hurdle", 0.0f, 32.0f}, {"Prefabs/Obstacles/Hurdle", 0.0f, 46.0f}}},
+    {"MonkeyOnRopes", {{"Prefabs/Pickups/PowerMonkey", 0.0f, 20.0f}}, "Monkey", 26.0f, 54.0f,
+     {{"Prefabs/Level/Rope", 0.0f, 29.0f}, {"Prefabs/Level/Rope", 0.0f, 37.0f}, {"Prefabs/Level/Rope", 0.0f, 45.0f}}},
 };
 
 class PowerStageTest : public AutoplayTest, public ::testing::WithParamInterface<std::tuple<PowerStage, bool>> {};

@@ -7,7 +7,8 @@
 //   byte (a layout edited without running mapgen, or a map edited by hand, fails here).
 // - The proof refuses layouts with known faults: a power map without its pickup, walls beyond the power's
 //   reach, a landing over a chasm, an obstacle where the bear cannot pass, a decoy in a power stretch, water
-//   longer than a swimmer swims, ice beyond where the penguin is light, the wrong animal for water or ice.
+//   longer than a swimmer swims, ice beyond where the penguin is light, the wrong animal for water or ice, a
+//   hurdle the wolf cannot leap or does not see, a rope chain the monkey cannot swing along.
 // - Each power map loads in the game, names in `_power` a pickup template of the kind its first pickup is, and
 //   carries the pickups and decoys of its layout.
 // - The powers' tuned values on the runners' template are the ones the proof simulates.
@@ -184,6 +185,39 @@ void CheckRefusals(const std::vector<MapGen::Layout>& layouts)
          "no way past"},
         {"a shark where the ice needs a light runner", "Map16",
          [](Layout& l) { l.pickups[0].kind = PowerKind::Shark; }, "no way past"},
+        {"the wolf map without its wolves", "Map20", [](Layout& l) { l.pickups.clear(); }, "no way past z 61.5"},
+        {"a hurdle too soon after the last one for the wolf's next leap", "Map20",
+         [](Layout& l) { l.obstacles.push_back({"Hurdle", 0.0f, 64.5f}); },
+         "the Hurdle at z 64.5 comes where the Wolf pickup at z 50 cannot leap it"},
+        {"a hurdle too near the wolf's pickup for its look-ahead", "Map20",
+         [](Layout& l) { l.obstacles.push_back({"Hurdle", 0.0f, 51.2f}); },
+         "the Hurdle at z 51.2 comes where the Wolf pickup at z 50 cannot leap it"},
+        {"a diamond in the wolf's sight of a hurdle", "Map20",
+         [](Layout& l) { l.diamonds.push_back(Single(0.6f, 71.0f)); }, "hides the Hurdle at z 76"},
+        {"a block the wolf would leap in some lanes only", "Map20",
+         [](Layout& l) { l.obstacles.push_back({"Block", 1.1f, 83.0f}); }, "in some lanes only"},
+        {"a snake where the hurdles need the wolf", "Map20",
+         [](Layout& l) { l.pickups[0].kind = PowerKind::Snake; }, "no way past"},
+        {"a rope chain with a gap the monkey cannot swing", "Map22",
+         [](Layout& l) { std::erase_if(l.ropes, [](const RopeAt& r) { return r.z == 85.0f; }); }, "no way past"},
+        {"a chasm with no ropes over it", "Map22",
+         [](Layout& l) { std::erase_if(l.ropes, [](const RopeAt& r) { return r.z > 150.0f; }); }, "no way past"},
+        {"ropes out of the monkey's reach across", "Map22",
+         [](Layout& l) {
+             for (RopeAt& r : l.ropes)
+                 r.x = r.z < 100.0f ? -1.0f : r.x;
+         },
+         "no way past"},
+        {"the second monkey while the first one's scheduled end is still to come", "Map22",
+         [](Layout& l) {
+             l.pickups[1].z = 132.0f;
+             std::erase_if(l.obstacles, [](const Obstacle& o) { return o.z == 130.0f; });
+         },
+         "no way past"},
+        {"an introduction whose way needs the animal", "Map20", [](Layout& l) { l.introduction = true; },
+         "the introduction has no way past its pickups"},
+        {"a rope with no monkey before it", "Map22", [](Layout& l) { l.ropes.push_back({0.0f, 30.0f}); },
+         "the rope at z 30 has no monkey before it"},
     };
     for (const Faulty& c : cases) {
         const Layout* base = Find(layouts, c.map);
@@ -284,6 +318,8 @@ void CheckTuning()
                 Fault(std::string("the ") + profile.name + " is proven with another body height than it has");
             if (type == "RamPower" && (number("jumpCount", -1.0f) != 4.0f || number("acceleration", -1.0f) != 1.0f))
                 Fault("the ram hops otherwise than the maps are proven with");
+            if (type == "MonkeyPower" && number("_clearPowerDelay", 2.0f) != 2.0f)
+                Fault("the monkey gives up without a rope otherwise than the maps are proven with");
             if (type == "DragonPower" && number("moveDownSpeed", 5.0f) != 5.0f)
                 Fault("the dragon lands otherwise than the maps are proven with");
         }

@@ -5,6 +5,7 @@
 
 #include "game/player/Character.h"
 #include "game/powers/BearPower.h"
+#include "game/powers/KangarooPower.h"
 #include "game/powers/Power.h"
 #include "game/powers/RamPower.h"
 #include "game/powers/RhinoPower.h"
@@ -159,7 +160,8 @@ void ReadPowers(GameFacts& game)
     const std::shared_ptr<Engine::Template> powers = Load("Prefabs/Powers/Powers");
     const char* names[] = {"Taurus",  "TaurusGold", "Rhino",     "Bear",   "BearGold", "Ram",     "Eagle",
                            "EagleGold", "Beetle",   "BeetleGold", "Dragon", "Bats",     "BatsGold", "Leopard",
-                           "LeopardGold", "Snake",  "Shark",     "SharkGold", "Squid", "Penguin"};
+                           "LeopardGold", "Snake",  "Shark",     "SharkGold", "Squid", "Penguin",
+                           "Wolf",    "WolfGold",   "Monkey",    "Kangaroo"};
     static_assert(std::size(names) == std::extent_v<decltype(GameFacts::powers)>, "every kind's tuning");
     for (size_t i = 0; i < std::size(names); ++i) {
         std::vector<std::unique_ptr<Engine::Component>> components = PeekAt(*powers, NodeAt(*powers, names[i]));
@@ -176,6 +178,8 @@ void ReadPowers(GameFacts& game)
             tuning.scale = Quorvel::RhinoPower::SCALE;
         else if (const auto* bear = dynamic_cast<const Quorvel::BearPower*>(power))
             tuning.scale = bear->scaler;
+        else if (dynamic_cast<const Quorvel::KangarooPower*>(power))
+            tuning.scale = Quorvel::KangarooPower::SCALE;
         else if (dynamic_cast<const Quorvel::SharkPower*>(power))
             tuning.scale = Quorvel::SharkPower::SCALE;
         else if (dynamic_cast<const Quorvel::SquidPower*>(power))
@@ -217,11 +221,31 @@ void ReadBearWalk(GameFacts& game)
         Missing("when the bear's walk pushes off and stops");
 }
 
+/// The wolf's leap, from the runner's animator: the height its clip lifts the runner's root to over time.
+void ReadWolfLeap(GameFacts& game)
+{
+    const std::shared_ptr<const Engine::AnimatorController> animator =
+        Engine::AnimatorController::Load("Animations/Runner");
+    const int state = animator ? animator->FindState("WolfJump") : -1;
+    if (state < 0 || !animator->States()[static_cast<size_t>(state)].clip)
+        Missing("how the wolf leaps (Animations/Runner, state WolfJump)");
+    const Engine::AnimationClip& clip = *animator->States()[static_cast<size_t>(state)].clip;
+    game.wolfLeapClip = clip.duration;
+    bool found = false;
+    for (const Engine::PropertyTrack& track : clip.Tracks())
+        if (track.path.empty() && track.property == Engine::AnimatedProperty::LocalPositionY) {
+            game.wolfLeap = track.curve;
+            found = true;
+        }
+    if (!found)
+        Missing("the height of the wolf's leap (its clip's root localPosition.y)");
+}
+
 GameFacts Read()
 {
     GameFacts game{};
     ReadRunner(game);
-    for (const char* kind : {"Block", "Crate", "Cone", "Pillar", "Barrier", "Wall", "LowBar"}) {
+    for (const char* kind : {"Block", "Crate", "Cone", "Pillar", "Barrier", "Wall", "LowBar", "Hurdle"}) {
         const LocalBox box = BoxColliderOf(std::string("Prefabs/Obstacles/") + kind, "", false);
         game.kinds.push_back({kind, box.centre, box.half});
     }
@@ -236,6 +260,7 @@ GameFacts Read()
     game.wall[1] = BoxColliderOf("Prefabs/Breakables/BreakableWall", "Obstacle", false);
     game.wallTrigger[0] = BoxColliderOf("Prefabs/Breakables/BreakableWallNarrow", "", true);
     game.wallTrigger[1] = BoxColliderOf("Prefabs/Breakables/BreakableWall", "", true);
+    game.rope = BoxColliderOf("Prefabs/Level/Rope", "", true);
     game.ice[0] = BoxColliderOf("Prefabs/Breakables/IceLane", "", false);
     game.ice[1] = BoxColliderOf("Prefabs/Breakables/IceLaneShort", "", false);
     game.ice[2] = BoxColliderOf("Prefabs/Breakables/Ice", "", false);
@@ -243,6 +268,7 @@ GameFacts Read()
     std::tie(game.pickupHeight, game.pickupRadius) = SphereOf("Prefabs/Pickups/PowerTaurus");
     ReadPowers(game);
     ReadBearWalk(game);
+    ReadWolfLeap(game);
     return game;
 }
 

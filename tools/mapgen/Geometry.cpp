@@ -195,6 +195,11 @@ Box DiamondBox(float x, float z)
     return Aligned({x, Game().diamondHeight, z}, V3(Game().diamondRadius * 0.7f));
 }
 
+Box RopeBox(const RopeAt& rope)
+{
+    return Aligned(V3(rope.x, 0.0f, rope.z) + Game().rope.centre, Game().rope.half);
+}
+
 std::vector<V3> DiamondPositions(const Layout& layout)
 {
     std::vector<V3> out;

@@ -756,13 +756,160 @@ Layout DragonBonus()
     return l;
 }
 
+// Map20: hurdles across the whole track that no runner steers round; a wolf before each run of them leaps them
+// by itself, as its look-ahead meets them. Diamonds lie just past each hurdle, never in the wolf's sight of the
+// next one.
+Layout Wolf()
+{
+    Layout l{"Map20", 204.0f, 207u};
+    l.obstacles = {
+        {"Block", 1.1f, 14.0f},    {"Barrier", -0.9f, 24.0f}, {"Cone", 0.0f, 33.0f},     {"Crate", -1.1f, 42.0f},
+        {"Hurdle", 0.0f, 62.0f},   {"Hurdle", 0.0f, 76.0f},   {"Hurdle", 0.0f, 90.0f},
+        {"Pillar", 1.1f, 112.0f},  {"Barrier", -0.9f, 120.0f},
+        {"Hurdle", 0.0f, 140.0f},  {"Hurdle", 0.0f, 154.0f},  {"Hurdle", 0.0f, 168.0f},
+        {"Block", -1.1f, 186.0f},  {"Cone", 0.6f, 194.0f},
+    };
+    l.pickups = {{PowerKind::Wolf, 0.0f, 50.0f}, {PowerKind::Wolf, 0.0f, 128.0f}};
+    l.diamonds = {
+        Line(0.0f, 5.0f, 11.0f, 4), Slant(-0.3f, 12.5f, -0.9f, 16.0f, 3), Line(-0.9f, 17.5f, 21.0f, 2),
+        Slant(-0.4f, 23.0f, 0.9f, 27.0f, 3), Line(0.9f, 28.5f, 35.0f, 4), Slant(0.6f, 37.0f, 0.0f, 41.0f, 3),
+        Line(0.0f, 43.0f, 47.0f, 3),
+        // Past each hurdle, where the wolf comes down.
+        Line(0.0f, 64.0f, 66.5f, 3), Line(0.0f, 78.0f, 80.5f, 3), Line(0.0f, 92.0f, 97.0f, 4),
+        Slant(0.3f, 99.0f, 0.9f, 104.0f, 3), Line(0.9f, 105.5f, 110.0f, 3), Slant(0.5f, 114.0f, 0.0f, 118.0f, 3),
+        Line(0.0f, 121.0f, 125.0f, 3),
+        Line(0.0f, 142.0f, 144.5f, 3), Line(0.0f, 156.0f, 158.5f, 3), Line(0.0f, 170.0f, 175.0f, 4),
+        Slant(-0.3f, 177.0f, -0.9f, 181.0f, 3), Line(-0.9f, 182.5f, 184.0f, 2), Slant(-0.5f, 188.0f, 0.0f, 192.0f, 3),
+        Line(0.0f, 196.0f, 201.0f, 3),
+    };
+    return l;
+}
+
+// Map22: chasms across the whole track with a chain of ropes over each; a monkey before each flips up, swings
+// from rope to rope and lands on the far side.
+Layout Monkey()
+{
+    // The second monkey comes after the first one's scheduled end: taken sooner, that end would cut its flight.
+    Layout l{"Map22", 222.0f, 229u};
+    l.obstacles = {
+        {"Block", -1.1f, 14.0f},  {"Barrier", 0.9f, 24.0f}, {"Crate", 0.0f, 34.0f},    {"Cone", -1.0f, 44.0f},
+        {"Pillar", 1.1f, 110.0f}, {"Barrier", -0.9f, 120.0f}, {"Block", 1.1f, 130.0f}, {"Cone", 0.0f, 140.0f},
+        {"Block", 1.1f, 204.0f},  {"Cone", -0.6f, 212.0f},
+    };
+    l.holes = {{-TRACK_HALF_WIDTH, TRACK_HALF_WIDTH, 63.0f, 99.0f}, {-TRACK_HALF_WIDTH, TRACK_HALF_WIDTH, 156.0f, 189.0f}};
+    // Half a unit off the middle, where the camera runs: it passes beside each cord, not through it.
+    l.ropes = {{0.5f, 69.0f}, {0.5f, 77.0f}, {0.5f, 85.0f}, {0.5f, 93.0f}, {0.5f, 162.0f}, {0.5f, 170.0f}, {0.5f, 178.0f}};
+    l.pickups = {{PowerKind::Monkey, 0.5f, 60.0f}, {PowerKind::Monkey, 0.5f, 153.0f}};
+    l.diamonds = {
+        Line(0.0f, 5.0f, 11.0f, 4), Slant(0.3f, 12.5f, 0.9f, 16.0f, 3), Line(0.9f, 17.5f, 21.0f, 2),
+        Slant(0.4f, 23.0f, -0.9f, 27.0f, 3), Line(-0.9f, 28.5f, 32.0f, 3), Slant(-0.6f, 36.0f, 0.6f, 40.0f, 3),
+        Slant(0.4f, 46.0f, 0.5f, 50.0f, 3), Line(0.5f, 52.0f, 56.0f, 3),
+        Line(0.0f, 104.0f, 106.0f, 2), Slant(-0.3f, 107.5f, -0.9f, 111.0f, 3), Line(-0.9f, 112.5f, 116.0f, 3),
+        Slant(-0.4f, 118.0f, 0.9f, 122.0f, 3), Line(0.9f, 123.5f, 127.0f, 3), Slant(0.6f, 132.0f, -0.6f, 137.0f, 3),
+        Slant(-0.6f, 142.0f, 0.5f, 146.0f, 3), Line(0.5f, 147.5f, 150.0f, 2),
+        Line(0.0f, 196.0f, 200.0f, 3), Slant(-0.3f, 202.0f, -0.9f, 206.0f, 3), Slant(-0.6f, 208.0f, 0.6f, 216.0f, 4),
+        Line(0.0f, 218.0f, 220.0f, 2),
+    };
+    return l;
+}
+
+// Map21: a gold wolf leaps three hurdles across the whole track, then runs into a flock of sheep grazing past
+// them, which flee down the track and are caught one by one.
+Layout GoldWolf()
+{
+    Layout l{"Map21", 204.0f, 211u};
+    l.obstacles = {
+        {"Barrier", 0.9f, 14.0f}, {"Block", -1.1f, 24.0f}, {"Crate", 1.1f, 33.0f},  {"Cone", 0.0f, 42.0f},
+        {"Hurdle", 0.0f, 60.0f},  {"Hurdle", 0.0f, 76.0f}, {"Hurdle", 0.0f, 92.0f},
+        {"Block", 1.1f, 176.0f},  {"Barrier", -0.9f, 184.0f}, {"Pillar", 1.1f, 192.0f},
+    };
+    l.pickups = {{PowerKind::WolfGold, 0.0f, 50.0f}};
+    l.sheep = {{0.0f, 106.0f}, {-0.8f, 110.0f}, {0.7f, 113.0f}, {0.0f, 117.0f}, {-0.6f, 121.0f}, {0.8f, 124.0f}};
+    l.diamonds = {
+        Line(0.0f, 5.0f, 11.0f, 4), Slant(-0.3f, 12.5f, -0.9f, 16.0f, 3), Line(-0.9f, 17.5f, 20.0f, 2),
+        Slant(-0.4f, 22.0f, 0.6f, 26.0f, 3), Line(0.6f, 27.5f, 30.0f, 2), Slant(0.3f, 35.0f, -0.6f, 39.0f, 3),
+        Slant(-0.4f, 44.0f, 0.0f, 47.0f, 2),
+        // Past each hurdle, where the wolf comes down.
+        Line(0.0f, 63.0f, 65.5f, 3), Line(0.0f, 79.0f, 81.5f, 3), Line(0.0f, 95.0f, 100.0f, 4),
+        Line(0.0f, 130.0f, 150.0f, 9), Slant(0.3f, 154.0f, 0.9f, 160.0f, 4), Line(0.9f, 162.0f, 172.0f, 5),
+        Slant(0.4f, 174.0f, -0.6f, 180.0f, 4), Line(-0.6f, 182.0f, 188.0f, 3), Slant(-0.3f, 190.0f, 0.0f, 196.0f, 3),
+        Line(0.0f, 198.0f, 201.0f, 2),
+    };
+    return l;
+}
+
+// The run up to an introduction's pickup in the middle at z 60: cones on both sides funnel the runner to it, and
+// a runner who would rather not turn steers out round it.
+void Funnel(Layout& l, float z)
+{
+    l.obstacles.push_back({"Cone", -1.05f, z - 5.0f});
+    l.obstacles.push_back({"Cone", 1.05f, z - 5.0f});
+}
+
+// Map17: the leopard's sprint down a long straight lined with diamonds; later the gold leopard, faster and
+// longer, down another. Speed never opens a way: the map introduces them, and a runner who keeps out of their
+// pickups gets through as well.
+Layout Leopard()
+{
+    Layout l{"Map17", 210.0f, 173u};
+    l.introduction = true;
+    l.obstacles = {
+        {"Block", 1.1f, 14.0f}, {"Barrier", -0.9f, 24.0f}, {"Crate", 0.0f, 33.0f}, {"Cone", 1.1f, 42.0f},
+        {"Pillar", -1.1f, 110.0f}, {"Barrier", 0.9f, 118.0f}, {"Block", -1.1f, 126.0f},
+        {"Crate", 1.1f, 196.0f}, {"Cone", -0.6f, 204.0f},
+    };
+    Funnel(l, 60.0f);
+    Funnel(l, 136.0f);
+    l.pickups = {{PowerKind::Leopard, 0.0f, 60.0f}, {PowerKind::LeopardGold, 0.0f, 136.0f}};
+    l.diamonds = {
+        Line(0.0f, 5.0f, 11.0f, 4), Slant(-0.3f, 12.5f, -0.9f, 16.0f, 3), Line(-0.9f, 17.5f, 20.0f, 2),
+        Slant(-0.4f, 22.0f, 0.9f, 26.0f, 3), Line(0.9f, 27.5f, 31.0f, 3), Slant(0.6f, 35.0f, -0.5f, 39.0f, 3),
+        Slant(-0.3f, 44.0f, 0.0f, 48.0f, 3), Line(0.0f, 50.0f, 53.0f, 3),
+        // The straights, three rows of diamonds down each.
+        Line(0.0f, 63.0f, 100.0f, 25), Line(-0.9f, 64.0f, 99.0f, 15), Line(0.9f, 64.0f, 99.0f, 15),
+        Slant(0.3f, 103.0f, -0.6f, 108.0f, 3), Slant(-0.3f, 112.0f, 0.4f, 116.0f, 3), Slant(0.0f, 120.0f, 0.3f, 124.0f, 2),
+        Line(0.0f, 128.0f, 129.5f, 2),
+        Line(0.0f, 139.0f, 188.0f, 33), Line(-0.9f, 140.0f, 187.0f, 20), Line(0.9f, 140.0f, 187.0f, 20),
+        Slant(-0.3f, 191.0f, -0.6f, 194.0f, 2), Slant(-0.3f, 198.0f, 0.4f, 202.0f, 3), Line(0.0f, 205.5f, 207.0f, 2),
+    };
+    return l;
+}
+
+// Map18: the kangaroo bounds, twice the runner's size, across a wide-open stretch with arcs of diamonds to
+// either side. Its size never opens a way: the map introduces it, and a runner who keeps out of its pickup gets
+// through as well.
+Layout Kangaroo()
+{
+    Layout l{"Map18", 192.0f, 181u};
+    l.introduction = true;
+    l.obstacles = {
+        {"Barrier", 0.9f, 14.0f}, {"Block", -1.1f, 24.0f}, {"Crate", 1.1f, 33.0f}, {"Cone", 0.0f, 42.0f},
+        {"Pillar", 1.1f, 112.0f}, {"Barrier", -0.9f, 122.0f}, {"Block", 1.1f, 132.0f}, {"Crate", -1.1f, 142.0f},
+        {"Cone", 0.0f, 152.0f}, {"Barrier", 0.9f, 162.0f}, {"Block", -1.1f, 172.0f}, {"Crate", 1.1f, 182.0f},
+    };
+    Funnel(l, 60.0f);
+    l.pickups = {{PowerKind::Kangaroo, 0.0f, 60.0f}};
+    l.diamonds = {
+        Line(0.0f, 5.0f, 11.0f, 4), Slant(-0.3f, 12.5f, -0.9f, 16.0f, 3), Line(-0.9f, 17.5f, 21.0f, 2),
+        Slant(-0.4f, 23.0f, 0.9f, 27.0f, 3), Line(0.9f, 28.5f, 31.0f, 2), Slant(0.6f, 35.0f, -0.5f, 39.0f, 3),
+        Slant(-0.3f, 44.0f, 0.0f, 48.0f, 3), Line(0.0f, 50.0f, 53.0f, 3),
+        // The bounding stretch: arcs to either side, for a body twice as wide.
+        Arc(0.0f, 64.0f, 0.0f, 76.0f, 7, 1.0f), Arc(0.0f, 78.0f, 0.0f, 90.0f, 7, -1.0f),
+        Arc(0.0f, 92.0f, 0.0f, 104.0f, 7, 1.0f),
+        Slant(0.3f, 106.0f, -0.6f, 110.0f, 3), Slant(-0.3f, 114.0f, 0.4f, 119.0f, 3), Slant(0.0f, 125.0f, 0.0f, 129.0f, 3),
+        Slant(-0.3f, 134.0f, 0.0f, 139.0f, 3), Slant(0.4f, 145.0f, 0.6f, 149.0f, 3), Slant(0.3f, 155.0f, -0.4f, 159.0f, 3),
+        Slant(-0.3f, 165.0f, 0.4f, 169.0f, 3), Slant(0.0f, 175.0f, -0.4f, 179.0f, 3), Line(0.0f, 185.0f, 189.0f, 3),
+    };
+    return l;
+}
+
 } // namespace
 
 std::vector<Layout> Layouts()
 {
     return {FirstSteps(), Crossings(), Gauntlet(), MovingParts(), Timing(), Everything(),
             Bull(),       Rhino(),     Bear(),     Ram(),     Eagle(),   Beetle(), Dragon(), Bats(),
-            Shark(),      Squid(),     Penguin(),  Snake(),
+            Shark(),      Squid(),     Penguin(),  Leopard(), Kangaroo(), Snake(), Wolf(), GoldWolf(), Monkey(),
             RamBonus(),   DragonBonus()};
 }
 

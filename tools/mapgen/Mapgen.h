@@ -67,13 +67,18 @@ struct GameFacts {
     float diamondHeight, diamondRadius;
     float pickupHeight, pickupRadius;
     // The powers, in the order of PowerKind.
-    PowerTuning powers[20];
+    PowerTuning powers[24];
     Engine::AnimationCurve rhinoCurve;       // the rhino's ramp of speed over its use
     Engine::AnimationCurve ramRise, ramFall; // the ram's hop, height fraction over time fraction
     int ramHops;
     float ramAcceleration;
     // The bear's walk clip: its loop and its push-off and heavy-step events, in clip time.
     float bearClip, bearAccelerate, bearSlowDown;
+    // The rope's trigger, in its own space: the monkey's look-ahead meets it.
+    LocalBox rope;
+    // The wolf's leap clip: the runner's height over the clip, and how long it lasts.
+    Engine::AnimationCurve wolfLeap;
+    float wolfLeapClip;
 };
 /// Loaded on first use; the tool stops with a message when the content does not say what it needs.
 const GameFacts& Game();
@@ -239,11 +244,22 @@ enum class PowerKind {
     Eagle, EagleGold, Beetle, BeetleGold, Dragon, Bats, BatsGold,
     Leopard, LeopardGold, Snake,
     Shark, SharkGold, Squid, Penguin,
+    Wolf, WolfGold, Monkey, Kangaroo,
 };
 
 /// A power pickup: running into it turns the runner into its animal.
 struct Pickup {
     PowerKind kind;
+    float x, z;
+};
+
+/// A rope hanging over the track, for a monkey to swing on.
+struct RopeAt {
+    float x, z;
+};
+
+/// A sheep grazing on the track: it flees down the track when the runner comes near, and a gold wolf catches it.
+struct SheepAt {
     float x, z;
 };
 
@@ -266,8 +282,13 @@ struct Layout {
     std::vector<HighGems> highDiamonds;
     std::vector<Pickup> pickups; // the first is the map's own power
     std::vector<Decoy> decoys;
+    std::vector<RopeAt> ropes;
+    std::vector<SheepAt> sheep;
     /// A bonus map, chosen on the home screen instead of a level: written to Maps/BonusMaps/, no chest.
     bool bonusMap = false;
+    /// A map that introduces an animal the way does not need (its speed or size never opens a way): proven with
+    /// every pickup taken and with every one kept out of.
+    bool introduction = false;
     /// Level bonuses the home screen must not offer before this map, by the game's names.
     std::vector<const char*> excludedBonus;
 };
@@ -306,6 +327,7 @@ float Period(const Mover& m);
 Box MoverBox(const Mover& m, float t);
 Box RunnerBox(float x, float z);
 Box DiamondBox(float x, float z);
+Box RopeBox(const RopeAt& rope);
 std::vector<V3> DiamondPositions(const Layout& layout);
 std::vector<V3> HighDiamondPositions(const Layout& layout);
 V3 PickupCentre(float x, float z);
@@ -364,13 +386,38 @@ struct PowerFrame {
     bool steer = true;     // false during a leap: the jump holds the runner's place across
     bool swimming = false; // needs no ground
     bool light = false;    // ice holds it
+    bool grab = false;     // a monkey takes a rope here: it must be in the rope's reach, and is pulled to it
+    float ropeX = 0.0f;    // that rope's place across
 };
 
 /// The runner's motion from the contact until it is back to normal and its size settled (plus a little), at 60
 /// frames a second. `clipOffset` delays the bear's walk clip (its lunges) by that much.
 std::vector<PowerFrame> SimulatePower(PowerKind kind, float clipOffset);
-/// The clip delays to try for a kind: the bear's lunges start a little after the pickup, other kinds have none.
+/// The clip delays to try for a kind: the bear's lunges start a little after the pickup, the wolf's leap a frame
+/// after its sighting; other kinds have none.
 std::vector<float> ClipOffsets(PowerKind kind);
+/// Whether the kind is a wolf, which leaps by itself what its look-ahead sees: its motion depends on the layout.
+bool IsWolf(PowerKind kind);
+/// The wolf's motion from a contact with its pickup at `contactZ` on `layout`: it runs at its pace and leaps each
+/// obstacle across the whole track that its look-ahead meets while no leap is under way, `clipOffset` after the
+/// sighting.
+std::vector<PowerFrame> SimulateWolf(const Layout& layout, PowerKind kind, float contactZ, float clipOffset);
+/// The monkey's flight from a contact with its pickup at (`contactX`, `contactZ`) on `layout`: its jump, its fall
+/// under growing gravity, each rope its look-ahead meets (the pull to it, the swing and the burst after), and the
+/// landing or its two seconds without a rope.
+std::vector<PowerFrame> SimulateMonkey(const Layout& layout, float contactX, float contactZ);
+/// Whether the kind's motion follows the layout (the wolf's leaps, the monkey's ropes).
+bool FollowsLayout(PowerKind kind);
+/// Rope reach: the monkey's look-ahead meets a rope whose trigger is this near across.
+float RopeHalfWidth();
+/// Whether an obstacle spans the runner's whole steering range, so that the wolf's look-ahead meets it in every
+/// lane at the same moment.
+bool AcrossTheWay(const Box& box);
+// The wolf's look-ahead, as WolfPower casts it: from this far up and ahead of the runner, this long; every
+// physics step.
+constexpr float WOLF_LOOK_UP = 0.6f;
+constexpr float WOLF_LOOK_AHEAD = 2.0f;
+constexpr float PHYSICS_STEP = 0.02f;
 
 // ---------------------------------------------------------------------------------------------------------
 // The search grid.

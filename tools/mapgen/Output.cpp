@@ -251,6 +251,16 @@ std::string Generate(const Layout& layout)
         w.out << ",\n";
     }
 
+    // What lives in the level: the monkey's ropes, the gold wolf's sheep.
+    if (!layout.ropes.empty() || !layout.sheep.empty()) {
+        for (const RopeAt& r : layout.ropes)
+            w.Piece("Level/Rope", r.x, 0.0f, r.z);
+        for (const SheepAt& sh : layout.sheep)
+            w.Piece("Level/Sheep", sh.x, 0.0f, sh.z);
+        w.Group("Level", 2);
+        w.out << ",\n";
+    }
+
     // Pickups are no obstacles: a group of their own.
     if (!layout.pickups.empty() || !layout.decoys.empty()) {
         for (const Pickup& p : layout.pickups)

@@ -5,12 +5,14 @@
 
 #include "game/powers/BearPower.h"
 #include "game/powers/DragonPower.h"
+#include "game/powers/MonkeyPower.h"
 #include "game/powers/GlidePower.h"
 #include "game/powers/RamPower.h"
 #include "game/powers/RhinoPower.h"
 #include "game/powers/SharkPower.h"
 #include "game/powers/SquidPower.h"
 #include "game/powers/TaurusPower.h"
+#include "game/powers/WolfPower.h"
 
 #include "engine/tween/Easing.h"
 #include "engine/tween/detail/JumpPlugin.h"
@@ -51,6 +53,9 @@ constexpr PowerKindInfo KINDS[] = {
     {.kind = PowerKind::SharkGold, .name = "SharkGold", .breaker = false, .invincible = false, .swims = true},
     {.kind = PowerKind::Squid, .name = "Squid", .breaker = false, .invincible = false, .swims = true},
     {.kind = PowerKind::Penguin, .name = "Penguin", .breaker = false, .invincible = false, .light = true},
+    {PowerKind::Wolf, "Wolf", false, false},      {PowerKind::WolfGold, "WolfGold", false, false},
+    {PowerKind::Monkey, "Monkey", false, false},
+    {PowerKind::Kangaroo, "Kangaroo", false, false},
 };
 static_assert(std::size(KINDS) == std::extent_v<decltype(GameFacts::powers)>, "every kind's flags");
 
@@ -92,13 +97,28 @@ PowerProfile Profile(PowerKind kind)
 bool CrossesChasms(PowerKind kind)
 {
     const PowerProfile profile = Profile(kind);
-    return kind == PowerKind::Ram || profile.flies || profile.ghost || profile.swims;
+    return kind == PowerKind::Ram || kind == PowerKind::Monkey || profile.flies || profile.ghost || profile.swims;
 }
 
 std::string PickupPrefab(PowerKind kind) { return std::string("Pickups/Power") + Profile(kind).name; }
 
+bool IsWolf(PowerKind kind) { return kind == PowerKind::Wolf || kind == PowerKind::WolfGold; }
+
+bool FollowsLayout(PowerKind kind) { return IsWolf(kind) || kind == PowerKind::Monkey; }
+
+float RopeHalfWidth() { return Game().rope.half.x; }
+
+bool AcrossTheWay(const Box& box)
+{
+    const float half = ProjectedRadius(box, {1, 0, 0});
+    return box.center.x - half <= -STEER_LIMIT && box.center.x + half >= STEER_LIMIT;
+}
+
 std::vector<float> ClipOffsets(PowerKind kind)
 {
+    // The leap's trigger, set in a physics step, starts the clip at the next frame's evaluation.
+    if (IsWolf(kind))
+        return {0.0f, FRAME};
     if (kind != PowerKind::Bear && kind != PowerKind::BearGold)
         return {0.0f};
     std::vector<float> out;
@@ -337,6 +357,9 @@ std::vector<PowerFrame> SimulatePower(PowerKind kind, float clipOffset)
                 }
                 break;
             }
+            // The kangaroo's bounds brake it to a crawl and throw it on again: the proof takes it at its sprint
+            // all along, the farthest it may get and the least steering per unit of track.
+            case PowerKind::Kangaroo:
             default:
                 break;
             }
@@ -353,6 +376,204 @@ std::vector<PowerFrame> SimulatePower(PowerKind kind, float clipOffset)
                           true, false, inUse && profile.light});
         if (!inUse && t > endTime + SCALE_TIME + 2.0f * FRAME)
             break;
+    }
+    return frames;
+}
+
+std::vector<PowerFrame> SimulateWolf(const Layout& layout, PowerKind kind, float contactZ, float clipOffset)
+{
+    const GameFacts& game = Game();
+    const PowerProfile profile = Profile(kind);
+    const float useSpeed = game.runnerSpeed * profile.speedFactor;
+    constexpr float BLEND = 0.05f; // the animator's cross-fade into the leap, from the run's height of 0
+    std::vector<Box> seen;
+    for (const Obstacle& o : layout.obstacles) {
+        const Box box = ObstacleBox(o);
+        if (AcrossTheWay(box))
+            seen.push_back(box);
+    }
+    std::vector<PowerFrame> frames;
+    frames.push_back({0.0f, 0.0f, 0.0f, useSpeed, 1.0f, 1.0f, false, false, true});
+    float z = 0.0f;
+    float y = 0.0f;
+    bool inUse = true;
+    float endTime = profile.duration;
+    bool jumping = false;
+    float endJump = 0.0f;
+    float leapAt = -1e9f;
+    float nextPhysics = 0.0f;
+    float landFrom = 0.0f; // the height the clear puts the runner down from
+    for (int n = 1;; ++n) {
+        const float t = static_cast<float>(n) * FRAME;
+        // The physics steps since the last frame look ahead from where the runner was then.
+        for (; nextPhysics <= t + 1e-5f; nextPhysics += PHYSICS_STEP) {
+            if (jumping && nextPhysics >= endJump - 1e-5f)
+                jumping = false;
+            if (!inUse || jumping)
+                continue;
+            const float rayY = y + WOLF_LOOK_UP;
+            const float from = contactZ + z + WOLF_LOOK_AHEAD;
+            for (const Box& box : seen) {
+                const float top = box.center.y + ProjectedRadius(box, {0, 1, 0});
+                const float bottom = box.center.y - ProjectedRadius(box, {0, 1, 0});
+                // A ray that starts inside the box does not meet its face.
+                if (rayY < bottom || rayY > top || MinZ(box) < from || MinZ(box) > from + Quorvel::WolfPower::LOOK_DISTANCE)
+                    continue;
+                jumping = true;
+                endJump = nextPhysics + Quorvel::WolfPower::JUMP_TIME;
+                leapAt = nextPhysics + clipOffset;
+                break;
+            }
+        }
+        if (inUse && t >= profile.duration - 1e-5f) {
+            inUse = false;
+            endTime = t;
+            landFrom = y;
+        }
+        const float u = t - leapAt;
+        if (inUse) {
+            y = u >= 0.0f && u <= game.wolfLeapClip ? game.wolfLeap.Evaluate(u) * std::min(1.0f, u / BLEND) : 0.0f;
+        } else {
+            // Ended mid-leap: put down on the track.
+            const float w = std::clamp((t - endTime) / Quorvel::WolfPower::LAND_TIME, 0.0f, 1.0f);
+            y = landFrom * (1.0f - Engine::Easing::Evaluate(Engine::Easing::DEFAULT, w));
+        }
+        const float speed = inUse ? useSpeed : game.runnerSpeed;
+        z += speed * FRAME;
+        frames.push_back({t, z, std::max(0.0f, y), speed, 1.0f, 1.0f, false, false, inUse});
+        if (!inUse && y <= 0.0f && t > endTime + SCALE_TIME + 2.0f * FRAME)
+            break;
+    }
+    return frames;
+}
+
+std::vector<PowerFrame> SimulateMonkey(const Layout& layout, float contactX, float contactZ)
+{
+    using Quorvel::MonkeyPower;
+    const GameFacts& game = Game();
+    const PowerProfile profile = Profile(PowerKind::Monkey);
+    constexpr float JUMP_TIME = 0.5f;   // its take-off: up 2 and on 10, one arc 1 high
+    constexpr float PULL_TIME = 0.25f;  // to the rope
+    constexpr float DESCENT = 0.5f;     // down to the track once cleared
+    constexpr float CLEAR_DELAY = 2.0f; // its longest time without a rope (the runners keep the component's own)
+    const float useSpeed = game.runnerSpeed * profile.speedFactor;
+    std::vector<PowerFrame> frames;
+    frames.push_back({0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, false, false, true, false, false, false});
+    float x = contactX;
+    float z = 0.0f; // since the contact
+    float y = 0.0f;
+    float gravity = 0.0f;
+    float boost = 0.0f;
+    float boostLeft = 0.0f; // the burst's routine still running
+    float powerTime = 0.0f;
+    bool inUse = true;
+    bool onRope = false;
+    float endTime = 0.0f;
+    // The tweens under way: pull to the rope, swing down then up, the descent after the clear.
+    float pullStart = -1.0f, pullFrom = 0.0f, pullTo = 0.0f;
+    float swingStart = -1.0f, swingFrom = 0.0f, swingTo = 0.0f;
+    float grabTime = -1.0f;
+    bool rising = false;
+    float descentFrom = 0.0f;
+    auto eased = [](float u) { return Engine::Easing::Evaluate(Engine::Easing::DEFAULT, std::clamp(u, 0.0f, 1.0f)); };
+    for (int n = 1;; ++n) {
+        const float t = static_cast<float>(n) * FRAME;
+        PowerFrame f{t, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, false, false, true};
+        bool grabbed = false;
+        // The monkey's step: its time without a rope, the rope ahead, gravity, the landing, the move.
+        if (inUse && t - powerTime >= CLEAR_DELAY - 1e-5f) {
+            inUse = false;
+        } else if (inUse) {
+            if (!onRope)
+                for (const RopeAt& rope : layout.ropes) {
+                    const Box box = RopeBox(rope);
+                    const float bottom = box.center.y - ProjectedRadius(box, {0, 1, 0});
+                    const float top = box.center.y + ProjectedRadius(box, {0, 1, 0});
+                    const float front = MinZ(box) - (contactZ + z);
+                    if (std::fabs(x - rope.x) >= RopeHalfWidth() || y + 1.0f < bottom || y + 1.0f > top || front < 0.0f ||
+                        front > MonkeyPower::ROPE_LOOK)
+                        continue;
+                    onRope = true;
+                    grabbed = true;
+                    f.grab = true;
+                    f.ropeX = rope.x;
+                    x = rope.x;
+                    pullStart = t;
+                    pullFrom = z;
+                    pullTo = rope.z - 1.0f - contactZ;
+                    swingStart = t;
+                    swingFrom = y;
+                    swingTo = y - 1.0f;
+                    rising = false;
+                    grabTime = t;
+                    powerTime = t;
+                    break;
+                }
+            gravity = onRope ? 0.0f : gravity + FRAME * MonkeyPower::GRAVITY;
+            if (t > powerTime + MonkeyPower::LAND_DELAY && y <= 0.5f &&
+                !OverHole(layout, x, x, contactZ + z, contactZ + z)) {
+                inUse = false;
+            } else {
+                y -= gravity * FRAME;
+                z += (boost + MonkeyPower::FORWARD_SPEED) * FRAME;
+            }
+        } else {
+            z += game.runnerSpeed * FRAME;
+        }
+        if (!inUse && endTime <= 0.0f) {
+            // Cleared: everything under way stops, and the runner is put down on the track.
+            endTime = t;
+            descentFrom = y;
+            pullStart = swingStart = -1.0f;
+            boostLeft = 0.0f;
+        }
+        // The tweens, after the components' steps.
+        if (inUse && t <= JUMP_TIME + 1e-5f) {
+            const V3 at = Engine::JumpPlugin::Offset({0.0f, 2.0f, 10.0f}, 1.0f, 1, eased(t / JUMP_TIME));
+            y = at.y;
+            z = at.z;
+        }
+        if (pullStart >= 0.0f) {
+            const float u = (t - pullStart) / PULL_TIME;
+            z = pullFrom + (pullTo - pullFrom) * eased(u);
+            if (u >= 1.0f)
+                pullStart = -1.0f;
+        }
+        if (swingStart >= 0.0f)
+            y = swingFrom + (swingTo - swingFrom) * eased((t - swingStart) / (MonkeyPower::SWING_TIME * 0.5f));
+        if (!inUse)
+            y = descentFrom * (1.0f - eased((t - endTime) / DESCENT));
+        // The swing's routine: up again half-way, let go at its end with a burst that dies down over a second.
+        if (inUse && onRope && !grabbed) {
+            if (!rising && t >= grabTime + MonkeyPower::SWING_TIME * 0.5f - 1e-5f) {
+                rising = true;
+                swingStart = t;
+                swingFrom = y;
+                swingTo = y + 1.0f;
+            } else if (rising && t >= grabTime + MonkeyPower::SWING_TIME - 1e-5f) {
+                swingStart = -1.0f;
+                onRope = false;
+                powerTime = t;
+                boost = MonkeyPower::BOOST;
+                boostLeft = 1.0f;
+            }
+        }
+        if (boostLeft > 0.0f) {
+            boost -= FRAME * MonkeyPower::BOOST;
+            boostLeft -= FRAME;
+            if (boostLeft <= 0.0f)
+                boost = std::max(boost, 0.0f);
+        }
+        f.z = z;
+        f.y = std::max(0.0f, y);
+        f.speed = inUse ? boost + MonkeyPower::FORWARD_SPEED : useSpeed;
+        f.inUse = inUse;
+        f.steer = !(inUse && (t <= JUMP_TIME + 1e-5f || onRope));
+        frames.push_back(f);
+        if (!inUse && t > endTime + DESCENT + 2.0f * FRAME)
+            break;
+        if (t > 30.0f)
+            break; // a monkey that never comes down: the proof finds it over nothing
     }
     return frames;
 }

@@ -4,6 +4,8 @@
 #include "Mapgen.h"
 
 #include "game/powers/DragonPower.h"
+#include "game/powers/Sheep.h"
+#include "game/powers/WolfPower.h"
 
 #include <algorithm>
 #include <cmath>
@@ -203,6 +205,8 @@ struct TickState {
     bool ghost = true; // touches nothing through the whole tick
     bool steer = true; // may steer through the whole tick (not held by a leap)
     bool light = true; // ice holds it through the whole tick
+    bool grab = false; // a monkey takes a rope in it
+    float ropeX = 0.0f;
 };
 
 TickState StateAt(const Variant& v, int tick)
@@ -227,6 +231,11 @@ TickState StateAt(const Variant& v, int tick)
         s.invincible = s.invincible && f.invincible;
         s.ghost = s.ghost && f.ghost;
         s.steer = s.steer && f.steer;
+        // The grab is the tick's own frame's: the neighbours only widen what the body may touch.
+        if (f.grab && u >= t0 - v.delta - 1e-5f && u < t1 - v.delta - 1e-5f) {
+            s.grab = true;
+            s.ropeX = f.ropeX;
+        }
         s.light = s.light && f.light;
         // The character only looks for ground this low, never while it flies, and a swimmer not at all.
         if (f.y <= 0.5f && !f.flying && !f.swimming) {
@@ -251,6 +260,7 @@ struct Handoff {
 struct Stretch {
     std::vector<uint32_t> open; // per tick, 1..ticks (0 unused)
     std::vector<bool> steer;    // per tick: the runner may change lanes (no leap holds it in any variant)
+    std::vector<uint32_t> pull; // per tick: a monkey's rope pulls the runner into these lanes (0: none)
     std::vector<float> zAt;     // the least distance since the step at each tick, for messages
     std::vector<Handoff> ends;  // per variant
     float reach = 0.0f;         // the farthest any variant gets before it is normal again, since the step
@@ -272,6 +282,18 @@ Stretch BuildStretch(const Layout& layout, size_t index, uint32_t disabled)
             }
         for (float delta = ContactEarliest(); delta <= CONTACT_LATEST + 1e-4f; delta += CONTACT_STEP) {
             Variant v{delta, frames, endTime, 0.0f};
+            // The wolf's leaps follow from where it meets what it leaps: its run from this contact.
+            if (FollowsLayout(p.kind)) {
+                const float contactZ = zStep + Game().runnerSpeed * delta;
+                v.frames = IsWolf(p.kind) ? SimulateWolf(layout, p.kind, contactZ, clip)
+                                          : SimulateMonkey(layout, p.x, contactZ);
+                v.endTime = v.frames.back().t;
+                for (const PowerFrame& f : v.frames)
+                    if (!f.inUse) {
+                        v.endTime = f.t;
+                        break;
+                    }
+            }
             // Until the contact the runner is still at its own pace, whatever the power then does.
             v.zAtStep = delta < 0.0f ? Game().runnerSpeed * -delta : 0.0f;
             variants.push_back(std::move(v));
@@ -286,6 +308,7 @@ Stretch BuildStretch(const Layout& layout, size_t index, uint32_t disabled)
     Stretch s;
     s.open.assign(static_cast<size_t>(ticks) + 1, ALL_LANES);
     s.steer.assign(static_cast<size_t>(ticks) + 1, true);
+    s.pull.assign(static_cast<size_t>(ticks) + 1, 0u);
     s.zAt.assign(static_cast<size_t>(ticks) + 1, 1e9f);
     for (const Variant& v : variants) {
         std::vector<TickState> states(static_cast<size_t>(ticks) + 1);
@@ -326,6 +349,16 @@ Stretch BuildStretch(const Layout& layout, size_t index, uint32_t disabled)
             s.zAt[static_cast<size_t>(k)] = std::min(s.zAt[static_cast<size_t>(k)], st.zLo);
             if (!st.steer)
                 s.steer[static_cast<size_t>(k)] = false;
+            // A rope is taken only by a monkey in its reach, and pulls it across to itself.
+            if (st.grab) {
+                uint32_t reach = 0;
+                for (int lane = 0; lane < LANES; ++lane)
+                    if (std::fabs(LaneX(lane) - st.ropeX) <= RopeHalfWidth() - LANE_STEP)
+                        reach |= 1u << lane;
+                s.open[static_cast<size_t>(k)] &= reach;
+                const int at = std::clamp(static_cast<int>(std::lround((st.ropeX + STEER_LIMIT) / LANE_STEP)), 0, LANES - 1);
+                s.pull[static_cast<size_t>(k)] |= 1u << at;
+            }
             if (won || zStep + st.zHi >= layout.finishZ) {
                 won = true;
                 continue;
@@ -407,6 +440,12 @@ public:
         return Forward(1, 1u << (LANES / 2), phase + Grid::Z(1) / Game().runnerSpeed, Chain{});
     }
     int Stuck() const { return _stuck; }
+    /// Every pickup is taken (`take`) or kept out of (not `take`), instead of whichever leads through.
+    void Force(bool take)
+    {
+        _forced = true;
+        _take = take;
+    }
 
 private:
     uint32_t Movers(uint32_t lanes, int step, float t) const
@@ -472,8 +511,10 @@ private:
                     taking = 0;
                     const Pickup& p = _layout.pickups[static_cast<size_t>(active)];
                     const bool cutShort = chain.kind == static_cast<int>(p.kind) && Grid::Z(step) <= chain.untilZ;
-                    if (take && !cutShort && Powered(static_cast<size_t>(active), take, t))
+                    if (take && !cutShort && (!_forced || _take) && Powered(static_cast<size_t>(active), take, t))
                         return true;
+                    if (_forced && _take)
+                        next = 0; // it had to be taken
                 }
                 next &= w.avoid;
                 if (step >= w.last)
@@ -497,6 +538,8 @@ private:
         const float zStep = Grid::Z(_windows[index].decision);
         for (size_t k = 1; k < s.open.size(); ++k) {
             lanes = Expand(lanes, s.steer[k] ? 1 : 0) & s.open[k];
+            if (s.pull[k] && lanes)
+                lanes = s.pull[k];
             if (!lanes) {
                 _stuck = std::max(_stuck, static_cast<int>((zStep + s.zAt[k]) / STEP));
                 return false;
@@ -532,6 +575,8 @@ private:
     std::vector<Window> _windows;
     int _lastMoverStep = -1;
     int _stuck = 0;
+    bool _forced = false;
+    bool _take = false;
     std::map<std::tuple<int, uint32_t, int, long>, bool> _memo;
 };
 
@@ -560,11 +605,9 @@ std::string CheckPowers(const Layout& layout, const Grid& grid, std::string* not
     std::vector<Stretch> stretches(count);
     {
         PowerSearch search(layout, grid, false, 0u, stretches);
-        if (!search.Run(0.0f)) {
+        if (!search.Run(0.0f))
             problems << "no way past z " << Show(Grid::Z(search.Stuck()))
                      << ": the rows there leave no lane a player can reach, powers and all\n";
-            return problems.str();
-        }
     }
 
     // Where each power may carry the runner. Moving obstacles keep out of there: the powered search does not
@@ -577,6 +620,91 @@ std::string CheckPowers(const Layout& layout, const Grid& grid, std::string* not
         const float zStep = Grid::Z(PickupWindow(p.x, p.z).decision);
         zones.emplace_back(p.z - PICKUP_CLEAR_BEFORE - 0.5f, zStep + stretches[i].reach + 1.0f);
     }
+    // The wolf leaps by itself what its look-ahead meets: only what spans the whole way, so that every lane meets
+    // it at the same moment, seen clear of anything else on the look-ahead's layer (diamonds, pickups), and far
+    // enough from the pickup and from the last leap for its clip to carry the runner over.
+    const std::vector<V3> gems = DiamondPositions(layout);
+    for (size_t i = 0; i < count; ++i) {
+        const Pickup& p = layout.pickups[i];
+        if (!IsWolf(p.kind))
+            continue;
+        const std::string wolf = PickupName(p);
+        const float from = p.z;
+        const float to = zones[i].second;
+        for (const BreakWall& w : layout.walls)
+            if (MaxZ(WallBox(w)) > from && MinZ(WallBox(w)) < to)
+                problems << "the wall at z " << Show(w.z) << " stands where the " << wolf << " would leap it\n";
+        for (const Obstacle& o : layout.obstacles) {
+            const Box box = ObstacleBox(o);
+            if (MaxZ(box) <= from || MinZ(box) >= to)
+                continue;
+            const std::string name = std::string(o.prefab) + " at z " + Show(o.z);
+            if (!AcrossTheWay(box)) {
+                problems << "the " << name << " stands where the " << wolf
+                         << " would leap it in some lanes only: keep its stretch to what spans the whole way\n";
+                continue;
+            }
+            const float sight = MinZ(box) - WOLF_LOOK_AHEAD - Quorvel::WolfPower::LOOK_DISTANCE - 0.5f;
+            for (const V3& d : gems)
+                if (d.z + Game().diamondRadius > sight && d.z - Game().diamondRadius < MinZ(box))
+                    problems << "the diamond at x " << Show(d.x) << ", z " << Show(d.z) << " hides the " << name
+                             << " from the " << wolf << "'s look-ahead\n";
+            for (size_t j = 0; j < count; ++j)
+                if (j != i && layout.pickups[j].z + Game().pickupRadius > sight && layout.pickups[j].z < MinZ(box))
+                    problems << "the " << PickupName(layout.pickups[j]) << " hides the " << name << " from the "
+                             << wolf << "'s look-ahead\n";
+            const float zStep = Grid::Z(PickupWindow(p.x, p.z).decision);
+            bool cleared = true;
+            for (float clip : ClipOffsets(p.kind))
+                for (float delta = ContactEarliest(); cleared && delta <= CONTACT_LATEST + 1e-4f; delta += CONTACT_STEP) {
+                    const float contactZ = zStep + Game().runnerSpeed * delta;
+                    for (const PowerFrame& f : SimulateWolf(layout, p.kind, contactZ, clip)) {
+                        const Box body = Aligned({0.0f, f.y + Game().runnerHeight * 0.5f, contactZ + f.z},
+                                                 {Game().runnerHalfWidth, Game().runnerHeight * 0.5f + MARGIN_Y,
+                                                  Game().runnerHalfDepth + MARGIN_Z});
+                        if (Overlap(body, box)) {
+                            cleared = false;
+                            break;
+                        }
+                    }
+                }
+            if (!cleared)
+                problems << "the " << name << " comes where the " << wolf
+                         << " cannot leap it: too soon after the pickup or after its last leap\n";
+        }
+    }
+    // Each sheep the gold wolf catches makes it faster, which the proof does not follow: from the first sheep in
+    // its stretch on, and as far as a wolf sped up by every sheep may get, nothing stands in the way.
+    for (size_t i = 0; i < count; ++i) {
+        const Pickup& p = layout.pickups[i];
+        if (p.kind != PowerKind::WolfGold || layout.sheep.empty())
+            continue;
+        float first = 1e9f;
+        for (const SheepAt& sh : layout.sheep)
+            if (sh.z > p.z && sh.z < zones[i].second)
+                first = std::min(first, sh.z - Quorvel::Sheep::RUN_AWAY_DIST);
+        if (first > 1e8f)
+            continue;
+        const float until = zones[i].second + static_cast<float>(layout.sheep.size()) * Quorvel::WolfPower::BOOST_SPEED *
+                                                  Profile(p.kind).duration;
+        for (const Obstacle& o : layout.obstacles)
+            if (o.z > first && o.z < until)
+                problems << "the " << o.prefab << " at z " << Show(o.z) << " stands where the " << PickupName(p)
+                         << " runs faster for its catches than the proof follows (z " << Show(first) << " to "
+                         << Show(until) << ")\n";
+        for (const Hole& h : layout.holes)
+            if (h.z1 > first && h.z0 < until)
+                problems << "the hole at z " << Show(h.z0) << " lies where the " << PickupName(p)
+                         << " runs faster for its catches than the proof follows\n";
+        for (const BreakWall& w : layout.walls)
+            if (w.z > first && w.z < until)
+                problems << "the wall at z " << Show(w.z) << " stands where the " << PickupName(p)
+                         << " runs faster for its catches than the proof follows\n";
+    }
+    // Where the way is shut, what the wolf checks found says why.
+    if (!problems.str().empty())
+        return problems.str();
+
     for (const Mover& m : layout.movers) {
         float z0 = 1e9f;
         float z1 = -1e9f;
@@ -608,11 +736,23 @@ std::string CheckPowers(const Layout& layout, const Grid& grid, std::string* not
     const Grid exact = BuildGrid(layout, true);
     const int last = exact.Steps() - 1;
     const int end = StuckWithoutPower(exact, 1, 1u << (LANES / 2), last);
-    if (end < 0)
+    if (layout.introduction) {
+        // The animal shows what it does where the way does not need it: a way with every pickup taken, and one
+        // keeping out of every pickup.
+        for (bool take : {true, false}) {
+            PowerSearch search(layout, grid, false, 0u, stretches);
+            search.Force(take);
+            if (!search.Run(0.0f))
+                problems << "the introduction has no way " << (take ? "with its pickups taken" : "past its pickups")
+                         << ": stuck at z " << Show(Grid::Z(search.Stuck())) << "\n";
+        }
+        if (notes && problems.str().empty())
+            *notes += "an introduction: a way with its pickups and one without";
+    } else if (end < 0)
         problems << "the way does not need a power: without the pickups a runner gets to the finish\n";
     else if (notes)
         *notes += "without its pickups the way ends at z " + Show(Grid::Z(end));
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count && !layout.introduction; ++i) {
         const Pickup& p = layout.pickups[i];
         const int from = PickupWindow(p.x, p.z).decision;
         const int until = std::min(last, static_cast<int>(zones[i].second / STEP));
@@ -796,6 +936,31 @@ std::string Check(const Layout& layout, std::string* notes)
             if (std::fabs(layout.pickups[j].z - p.z) < PICKUP_APART)
                 problems << "the " << PickupName(p) << " is less than " << PICKUP_APART << " from the "
                          << PickupName(layout.pickups[j]) << "\n";
+    }
+    for (const RopeAt& r : layout.ropes) {
+        if (std::fabs(r.x) > STEER_LIMIT)
+            problems << "the rope at z " << Show(r.z) << " hangs where the runner cannot go\n";
+        if (r.z < firstAllowed || r.z > lastAllowed)
+            problems << "the rope at z " << Show(r.z) << " hangs off the way\n";
+        const bool monkeyBefore = std::any_of(layout.pickups.begin(), layout.pickups.end(),
+                                              [&r](const Pickup& p) { return p.kind == PowerKind::Monkey && p.z < r.z; });
+        if (!monkeyBefore)
+            problems << "the rope at z " << Show(r.z) << " has no monkey before it\n";
+    }
+    // Sheep flee down the track in front of the runner once it comes near: in front of a hurdle they would hide
+    // it from a wolf's look-ahead, so they graze past the last one.
+    for (const SheepAt& sh : layout.sheep) {
+        const std::string name = "the sheep at z " + Show(sh.z);
+        if (std::fabs(sh.x) > STEER_LIMIT)
+            problems << name << " grazes where the runner cannot go\n";
+        if (sh.z < firstAllowed || sh.z > lastAllowed)
+            problems << name << " grazes off the way\n";
+        if (OverHole(layout, sh.x - 0.35f, sh.x + 0.35f, sh.z - 0.45f, sh.z + 0.45f))
+            problems << name << " stands over a hole\n";
+        for (const Obstacle& o : layout.obstacles)
+            if (KindOf(o.prefab) && AcrossTheWay(ObstacleBox(o)) && o.z > sh.z - Quorvel::Sheep::RUN_AWAY_DIST)
+                problems << name << " would flee in front of the " << o.prefab << " at z " << Show(o.z)
+                         << " and hide it from a wolf's look-ahead\n";
     }
     for (const Decoy& d : layout.decoys) {
         pickupPlacement("decoy at z " + Show(d.z), d.x, d.z);

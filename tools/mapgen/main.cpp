@@ -16,6 +16,7 @@
 // says how), and without the pickups there must be no way to the finish.
 //
 //   mapgen [resource folder]     write every map (default Src/Resources, run from the repository root)
+//   mapgen --check Map3          run the proof of one layout and print what it finds
 //   mapgen --draw Map3           print a layout as text, the start at the top
 //   mapgen --timeline Map3 74    print the lanes open at z 74 over time, as the moving obstacles pass
 //   mapgen --power Ram           print how a power carries the runner from the pickup: distance, height, size
@@ -57,6 +58,15 @@ int main(int argc, char** argv)
             return 1;
         std::fputs(Draw(*layout).c_str(), stdout);
         return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--check") == 0) {
+        const Layout* layout = find(argv[2]);
+        if (!layout)
+            return 1;
+        std::string notes;
+        const std::string problems = Check(*layout, &notes);
+        std::fputs(problems.empty() ? ("passes: " + notes + "\n").c_str() : problems.c_str(), stdout);
+        return problems.empty() ? 0 : 1;
     }
     if (argc == 3 && std::strcmp(argv[1], "--power") == 0) {
         for (size_t k = 0; k < std::size(GameFacts{}.powers); ++k) {
