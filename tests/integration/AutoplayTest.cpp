@@ -483,8 +483,15 @@ INSTANTIATE_TEST_SUITE_P(Stages, PowerStageTest, ::testing::Combine(::testing::V
 TEST_F(AutoplayTest, TheBotWinsEachBonusMapAndTheLevelStays)
 {
     using Kind = Quorvel::BonusManager::Bonus;
-    const std::pair<Kind, const char*> maps[] = {{Kind::Dragon, "Dragon"}, {Kind::Ram, "Ram"}};
-    for (const auto& [kind, name] : maps) {
+    struct BonusMap {
+        Kind kind;
+        const char* name;
+        std::vector<std::string> powers; // taken one after the other
+    };
+    const BonusMap maps[] = {{Kind::Dragon, "Dragon", {"Dragon", "Dragon"}},
+                             {Kind::Ram, "Ram", {"Ram", "Ram"}},
+                             {Kind::Wolf, "Wolf", {"Wolf", "WolfGold"}}};
+    for (const auto& [kind, name, powers] : maps) {
         SCOPED_TRACE(name);
         AutoPlayer& bot = Start(3, true);
         scene.Step(FRAME);
@@ -495,7 +502,7 @@ TEST_F(AutoplayTest, TheBotWinsEachBonusMapAndTheLevelStays)
         EXPECT_EQ(attempt.map, name);
         EXPECT_TRUE(attempt.won);
         EXPECT_EQ(attempt.bonus, name);
-        EXPECT_EQ(attempt.powers, (std::vector<std::string>{name, name})) << "two of the animal, one after the other";
+        EXPECT_EQ(attempt.powers, powers);
         EXPECT_GT(attempt.diamonds, 30);
         EXPECT_EQ(QVBehaviour::DATAMANAGER->GetLevel(), 3);
     }

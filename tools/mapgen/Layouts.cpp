@@ -756,6 +756,33 @@ Layout DragonBonus()
     return l;
 }
 
+// Wolf: a wolf leaps a run of hurdles by itself; then a gold wolf leaps three more and runs down a flock grazing
+// past them, for a long stretch of diamonds. Nothing but a wolf gets over the hurdles.
+Layout WolfBonus()
+{
+    Layout l{"Wolf", 234.0f, 239u};
+    l.bonusMap = true;
+    l.obstacles = {
+        {"Block", 1.1f, 13.0f},
+        {"Hurdle", 0.0f, 30.0f},  {"Hurdle", 0.0f, 44.0f},  {"Hurdle", 0.0f, 58.0f},
+        {"Hurdle", 0.0f, 90.0f},  {"Hurdle", 0.0f, 106.0f}, {"Hurdle", 0.0f, 122.0f},
+        {"Block", 1.1f, 206.0f},  {"Barrier", -0.9f, 214.0f}, {"Pillar", 1.1f, 222.0f},
+    };
+    l.pickups = {{PowerKind::Wolf, 0.0f, 18.0f}, {PowerKind::WolfGold, 0.0f, 80.0f}};
+    l.sheep = {{0.0f, 136.0f}, {-0.8f, 140.0f}, {0.7f, 143.0f}, {0.0f, 147.0f}, {-0.6f, 151.0f}, {0.8f, 154.0f}};
+    l.diamonds = {
+        Line(0.0f, 4.0f, 7.0f, 3), Slant(-0.3f, 8.5f, -0.6f, 11.0f, 2), Slant(-0.4f, 12.5f, 0.0f, 15.0f, 2),
+        // Past each hurdle, where the wolf comes down.
+        Line(0.0f, 32.0f, 34.5f, 3), Line(0.0f, 46.0f, 48.5f, 3), Line(0.0f, 60.0f, 65.0f, 4),
+        Slant(0.3f, 67.0f, 0.6f, 71.0f, 3), Slant(0.4f, 73.0f, 0.0f, 77.0f, 3),
+        Line(0.0f, 93.0f, 95.5f, 3), Line(0.0f, 109.0f, 111.5f, 3), Line(0.0f, 125.0f, 130.0f, 4),
+        Line(0.0f, 160.0f, 180.0f, 9), Slant(0.3f, 184.0f, 0.9f, 190.0f, 4), Line(0.9f, 192.0f, 202.0f, 5),
+        Slant(0.4f, 204.0f, -0.6f, 210.0f, 4), Line(-0.6f, 212.0f, 218.0f, 3), Slant(-0.3f, 220.0f, 0.0f, 226.0f, 3),
+        Line(0.0f, 228.0f, 231.0f, 2),
+    };
+    return l;
+}
+
 // Map20: hurdles across the whole track that no runner steers round; a wolf before each run of them leaps them
 // by itself, as its look-ahead meets them. Diamonds lie just past each hurdle, never in the wolf's sight of the
 // next one.
@@ -910,7 +937,7 @@ std::vector<Layout> Layouts()
     return {FirstSteps(), Crossings(), Gauntlet(), MovingParts(), Timing(), Everything(),
             Bull(),       Rhino(),     Bear(),     Ram(),     Eagle(),   Beetle(), Dragon(), Bats(),
             Shark(),      Squid(),     Penguin(),  Leopard(), Kangaroo(), Snake(), Wolf(), GoldWolf(), Monkey(),
-            RamBonus(),   DragonBonus()};
+            RamBonus(),   DragonBonus(), WolfBonus()};
 }
 
 } // namespace MapGen

@@ -234,10 +234,9 @@ TEST_F(BonusPanelTest, TheMapsExclusionsAndWhatCannotBeLaunchedAreNeverOffered)
         EXPECT_NE(kinds[0], kinds[1]);
         seen.insert(kinds.begin(), kinds.end());
     }
-    // The wolf has no bonus map yet, so it is not offered either.
-    EXPECT_EQ(seen, (std::set<Kind>{Kind::DiamondPop, Kind::PowerBoost, Kind::Ram}));
+    EXPECT_EQ(seen, (std::set<Kind>{Kind::DiamondPop, Kind::PowerBoost, Kind::Ram, Kind::Wolf}));
     // Everything but one excluded: that one alone, never twice, never an empty card.
-    map.excludedBonus = {Kind::Gold, Kind::Ghost, Kind::Dragon, Kind::DiamondPop, Kind::PowerBoost};
+    map.excludedBonus = {Kind::Gold, Kind::Ghost, Kind::Dragon, Kind::DiamondPop, Kind::PowerBoost, Kind::Wolf};
     Panel().Reset();
     Panel().Activate();
     EXPECT_EQ(ShownKinds(), (std::vector<Kind>{Kind::Ram}));

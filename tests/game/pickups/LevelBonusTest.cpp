@@ -99,6 +99,8 @@ protected:
                  {Kind::DiamondPop, "Prefabs/Bonuses/DiamondPop", 1},
                  {Kind::Ghost, "Prefabs/Bonuses/Ghost", 3},
                  {Kind::PowerBoost, "Prefabs/Bonuses/PowerBoost", 1},
+                 {Kind::Ram, "Prefabs/Bonuses/Ram", 1},
+                 {Kind::Wolf, "Prefabs/Bonuses/Wolf", 1},
                  {Kind::Gold, "Prefabs/Bonuses/Ghost", 5}, // listed twice: the first entry counts
              })
             creator->_bonuses.push_back({kind, Engine::TemplateRef::Load(path), count});
@@ -309,7 +311,11 @@ TEST_F(LevelBonusTest, ChoosingAMapBonusSwapsTheMapAtOnceOthersLeaveItAlone)
     Shipped([this] { manager->SetBonus(Kind::Ram); });
     EXPECT_EQ(TheGame().map->GetGameObject().Name(), "Map9");
     EXPECT_TRUE(TheGame().useMapBonus);
-    // A map bonus without its map keeps the level map and says so.
+    // A map bonus without its map cannot be launched (so it is never offered), and chosen anyway keeps the level
+    // map and says so.
+    EXPECT_TRUE(launcher->CanLaunch(Kind::Ram));
+    EXPECT_FALSE(launcher->CanLaunch(Kind::Wolf));
+    EXPECT_FALSE(launcher->CanLaunch(Kind::Dragon)) << "not in the catalogue";
     manager->SetBonus(Kind::Wolf);
     EXPECT_EQ(TheGame().map->GetGameObject().Name(), "Map9");
     EXPECT_EQ(ErrorLines(), 1);
