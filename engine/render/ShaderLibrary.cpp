@@ -22,6 +22,11 @@ uniform vec3 uLightDir; // the way the sunlight travels
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
+uniform mat4 uInvViewProj; // clip space back to the world, for the direction a pixel looks in
+uniform vec4 uHorizon;     // sine of the elevation the sky's top colour is reached at, of the sea's depth, clouds on
+uniform vec3 uGroundColor; // what lies below the horizon far away (the sea)
+uniform mat4 uShadowMatrix; // bent world to the shadow map: xy its texture coordinates, z the depth
+uniform vec4 uShadow;       // on (1) or off (0), darkness, one texel, the share of the map's edge that fades out
 
 float FogFactor(vec3 worldPos)
 {
@@ -44,16 +49,30 @@ vec3 BendWorld(vec3 p)
 )GLSL";
 
 const char* FRAGMENT_COMMON = R"GLSL(
-vec3 SkyAt(float y01)
+// The way this pixel looks, in the world.
+vec3 ViewDirection()
 {
-    return mix(uSkyBottom, uSkyTop, smoothstep(0.0, 1.0, clamp(y01, 0.0, 1.0)));
+    vec2 ndc = (gl_FragCoord.xy - uViewport.xy) / uViewport.zw * 2.0 - 1.0;
+    vec4 a = uInvViewProj * vec4(ndc, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(ndc, 1.0, 1.0);
+    return normalize(b.xyz / b.w - a.xyz / a.w);
 }
 
-// Distant things fade into the sky behind them, so the horizon has no seam.
+// The background without clouds: the gradient above the horizon, haze at it, the sea's colour below it.
+// Fog fades into this too, so whatever stands or ends far away (the sea's edge) meets it without a seam.
+vec3 BackgroundAt(vec3 dir)
+{
+    float up = dir.y;
+    if (up >= 0.0)
+        return mix(uSkyBottom, uSkyTop, smoothstep(0.0, 1.0, clamp(up / max(uHorizon.x, 0.01), 0.0, 1.0)));
+    return mix(uSkyBottom, uGroundColor, smoothstep(0.0, 1.0, clamp(-up / max(uHorizon.y, 0.001), 0.0, 1.0)));
+}
+
 vec3 ApplyFog(vec3 color, float fog)
 {
-    float y01 = (gl_FragCoord.y - uViewport.y) / uViewport.w;
-    return mix(color, SkyAt(y01), fog);
+    if (fog <= 0.0)
+        return color;
+    return mix(color, BackgroundAt(ViewDirection()), fog);
 }
 )GLSL";
 
@@ -69,6 +88,8 @@ layout(location = 8) in vec4 iColor;
 uniform vec4 _MainTex_ST;
 
 out vec3 vLight; // sun and ambient light reaching the vertex
+out vec3 vSun;   // the sun's part of it, which a shadow takes away
+out vec3 vShadowPos;
 out float vFog;
 out vec2 vUV;
 out vec4 vColor;
@@ -83,7 +104,10 @@ void main()
     vec3 n = normalize(m * (aNormal * invScale2));
     // Faces are flat, so light worked out at the corners is the light of the whole face.
     float diffuse = max(dot(n, -uLightDir), 0.0);
-    vLight = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + uLightColor * diffuse;
+    vSun = uLightColor * diffuse;
+    vLight = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + vSun;
+    // Faces turned from the sun are dark already: their shadow test would only add acne.
+    vShadowPos = (uShadowMatrix * vec4(bent + n * 0.04, 1.0)).xyz;
     vFog = FogFactor(bent);
     vUV = aUV * _MainTex_ST.xy + _MainTex_ST.zw;
     vColor = aColor * iColor;
@@ -93,6 +117,8 @@ void main()
 
 const char* STANDARD_FRAGMENT = R"GLSL(
 in vec3 vLight;
+in vec3 vSun;
+in vec3 vShadowPos;
 in float vFog;
 in vec2 vUV;
 in vec4 vColor;
@@ -101,8 +127,29 @@ uniform sampler2D _MainTex;
 uniform vec4 _Color;
 uniform vec4 _EmissionColor;
 uniform float _Cutoff;
+uniform sampler2DShadow uShadowMap;
 
 out vec4 fragColor;
+
+// Share of the sunlight that reaches this point: four filtered taps of the shadow map, fading to full light
+// toward the map's edges so its end draws no line across the track.
+float SunLight()
+{
+    if (uShadow.x < 0.5 || dot(vSun, vSun) < 1e-6)
+        return 1.0;
+    vec3 p = vShadowPos;
+    vec2 edge = min(p.xy, 1.0 - p.xy);
+    float inside = min(edge.x, edge.y);
+    if (inside <= 0.0 || p.z >= 1.0)
+        return 1.0;
+    float t = uShadow.z;
+    float lit = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * t, p.z)) +
+                        texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * t, p.z)) +
+                        texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * t, p.z)) +
+                        texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * t, p.z)));
+    float fade = smoothstep(0.0, uShadow.w, inside);
+    return 1.0 - uShadow.y * (1.0 - lit) * fade;
+}
 
 void main()
 {
@@ -111,7 +158,7 @@ void main()
     if (albedo.a < _Cutoff)
         discard;
 #endif
-    vec3 color = albedo.rgb * vLight + _EmissionColor.rgb;
+    vec3 color = albedo.rgb * (vLight - vSun * (1.0 - SunLight())) + _EmissionColor.rgb;
     color = ApplyFog(color, vFog);
 #if defined(_ALPHABLEND_ON) || defined(_ALPHAPREMULTIPLY_ON)
     float alpha = albedo.a;
@@ -176,6 +223,27 @@ void main()
     if (alpha <= 0.002)
         discard;
     fragColor = vec4(_Color.rgb, alpha);
+}
+)GLSL";
+
+// Depth seen from the sun, for the shadow map: the same bent world the camera sees.
+const char* SHADOW_CASTER_VERTEX = R"GLSL(
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in mat4 iModel;
+
+void main()
+{
+    vec3 bent = BendWorld((iModel * vec4(aPosition, 1.0)).xyz);
+    gl_Position = uViewProj * vec4(bent, 1.0);
+}
+)GLSL";
+
+const char* SHADOW_CASTER_FRAGMENT = R"GLSL(
+out vec4 fragColor;
+
+void main()
+{
+    fragColor = vec4(1.0);
 }
 )GLSL";
 
@@ -274,12 +342,44 @@ void main()
 const char* SKY_FRAGMENT = R"GLSL(
 out vec4 fragColor;
 
+float Hash(vec2 p)
+{
+    return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
+}
+
+float Noise(vec2 p)
+{
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), f.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), f.x),
+               f.y);
+}
+
+// A few soft clouds on a layer high above, passing over as the camera moves: three octaves of value noise
+// with most of it cut away, so the sky stays mostly clear.
+float Clouds(vec3 dir)
+{
+    if (dir.y <= 0.02)
+        return 0.0;
+    vec2 p = (uCameraPos.xz + dir.xz * (40.0 / dir.y)) * 0.01;
+    float n = Noise(p) * 0.55 + Noise(p * 2.03 + 17.0) * 0.3 + Noise(p * 4.1 + 41.0) * 0.15;
+    float cover = smoothstep(0.5, 0.72, n);
+    // Thinner toward the horizon, where the layer is seen flat and far (measured against the visible sky).
+    return cover * smoothstep(0.1, 0.7, dir.y / max(uHorizon.x, 0.01));
+}
+
 void main()
 {
-    float y01 = (gl_FragCoord.y - uViewport.y) / uViewport.w;
+    vec3 dir = ViewDirection();
+    vec3 color = BackgroundAt(dir);
+    if (uHorizon.z > 0.5) {
+        float c = Clouds(dir);
+        color = mix(color, mix(vec3(1.0), uSkyBottom, 0.25), c * 0.85);
+    }
     // A little noise keeps the long gradient free of bands.
     float noise = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) - 0.5;
-    fragColor = vec4(SkyAt(y01) + noise / 255.0, 1.0);
+    fragColor = vec4(color + noise / 255.0, 1.0);
 }
 )GLSL";
 
@@ -517,6 +617,13 @@ std::vector<ShaderInfo> MakeShaders()
     sky.fragmentSource = SKY_FRAGMENT;
     shaders.push_back(sky);
 
+    ShaderInfo caster;
+    caster.name = "ShadowCaster";
+    caster.forMaterials = false;
+    caster.vertexSource = SHADOW_CASTER_VERTEX;
+    caster.fragmentSource = SHADOW_CASTER_FRAGMENT;
+    shaders.push_back(caster);
+
     ShaderInfo ui;
     ui.name = "UI";
     ui.forMaterials = false;
@@ -562,7 +669,7 @@ std::string ShaderLibrary::Compose(const ShaderInfo& shader, bool fragmentStage,
                                    const std::vector<std::string>& keywords, ShaderDialect dialect)
 {
     std::string source = dialect == ShaderDialect::Es300
-                             ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                             ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n"
                              : "#version 330 core\n";
     for (const std::string& keyword : keywords)
         if (shader.HasKeyword(keyword))

@@ -206,6 +206,7 @@ TEST_F(RenderPixelTest, ATransparentTintShowsWhatLiesBehind)
 TEST_F(RenderPixelTest, BlobShadowDarkensTheGroundBeneathAndNotElsewhere)
 {
     BuildStage();
+    RenderSystem::Instance().shadowMapSize = 0; // blob shadows are what a device without shadow maps draws
     GameObject* character = scene->Create("Character");
     character->GetTransform().SetPosition({0, 1.0f, 8});
     auto* body = character->AddComponent<MeshRenderer>();
@@ -221,6 +222,62 @@ TEST_F(RenderPixelTest, BlobShadowDarkensTheGroundBeneathAndNotElsewhere)
     Draw();
     EXPECT_LT(AtWorld(beside).Luma(), plainBeside.Luma() * 9 / 10);
     EXPECT_TRUE(Near(AtWorld(away), plainAway, 3));
+}
+
+TEST_F(RenderPixelTest, ObstaclesCastShadowsAwayFromTheSunAndOnlyThere)
+{
+    BuildStage();
+    // A sun from the right and behind, fairly low: a tall post's shadow falls ahead and to the left.
+    GameObject::Find("Sun")->GetTransform().SetEulerAngles({40, 40, 0});
+    const Vector3 sunward = -RenderSystem::Instance().MainLight()->Direction();
+    Box({1.5f, 1.5f, 8}, {0.6f, 3.0f, 0.6f}, Color(0.9f, 0.15f, 0.1f));
+    // Along the shadow (the ground point the post's middle throws onto) and a point the sun reaches.
+    const Vector3 middle(1.5f, 1.5f, 8);
+    const Vector3 shaded = middle - sunward * (1.5f / sunward.y);
+    const Vector3 lit(-2.0f, 0.0f, 4.0f);
+
+    for (const int size : {1024, 0}) {
+        RenderSystem::Instance().shadowMapSize = size;
+        Draw();
+        const int ground = AtWorld(lit).Luma();
+        if (size > 0) {
+            EXPECT_LT(AtWorld(shaded).Luma(), ground * 85 / 100) << "the shadow lies where the sun is blocked";
+            EXPECT_GT(RenderSystem::Instance().LastFrameStats().shadowCasters, 0);
+            EXPECT_EQ(RenderSystem::Instance().LastFrameStats().blobShadows, 0) << "no second, blob shadow";
+        } else {
+            EXPECT_TRUE(Near(AtWorld(shaded), AtWorld(lit), 6)) << "without a shadow map the ground is plain";
+        }
+        // The top of the track, lit, does not shade itself (no acne) with or without the map.
+        EXPECT_TRUE(Near(AtWorld({-2.0f, 0.0f, 12.0f}), AtWorld(lit), 6)) << size;
+    }
+}
+
+TEST_F(RenderPixelTest, TheFarEdgeOfTheGroundMeltsIntoTheHazeBelowTheHorizon)
+{
+    BuildStage();
+    // A sea-blue ground that ends 60 ahead, under fog only a third of the way there: beyond its edge the
+    // background's own sea colour goes on, so there is no line where the ground stops.
+    const Color sea(0.3f, 0.8f, 0.95f);
+    Box({0, -0.5f, 5}, {60, 1, 110}, sea).GetGameObject().SetName("Sea"); // fog is worked out at the corners
+
+    GameObject::Find("Floor")->SetActive(false);
+    camera->fog = true;
+    camera->fogStart = 10.0f;
+    camera->fogEnd = 150.0f;
+    camera->GetTransform().SetEulerAngles({5, 0, 0});
+    const Vector3 edge(0, 0, 60);
+    const Vector3 screen = camera->WorldToScreenPoint(edge);
+    const auto row = [&](float dy) { return At(WIDTH / 2, static_cast<int>(screen.y + dy)); };
+
+    Draw();
+    EXPECT_FALSE(Near(row(-4.0f), row(2.0f), 12)) << "without a colour for the sea the haze is paler than the ground";
+    const Rgb near = AtWorld({0, 0, 8});
+    camera->groundColor = Color::FromBytes(static_cast<uint8_t>(near.r), static_cast<uint8_t>(near.g),
+                                           static_cast<uint8_t>(near.b));
+    Draw();
+    EXPECT_TRUE(Near(row(-4.0f), row(2.0f), 16)) << "just past the edge and just before it";
+    const Rgb top = At(WIDTH / 2, 2);
+    EXPECT_GT(top.b, top.r + 40) << "the sky above is still blue";
 }
 
 TEST_F(RenderPixelTest, FogFadesFarThingsIntoTheSkyBehindThem)
