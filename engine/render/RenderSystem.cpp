@@ -892,15 +892,29 @@ bool RenderSystem::DrawShadowMap(const FrameConstants& frame)
     state.cull = CullMode::Front;
     _device->SetState(state);
     const ShaderInfo* lit = ShaderLibrary::Find("Standard");
+    // The map's span along z (ShadowMatrix), and behind it what a low sun from behind throws forward into it.
+    const float zFrom = frame.cameraPos.z - 3.0f - 12.0f;
+    const float zTo = frame.cameraPos.z + std::max(shadowDistance, 1.0f) + 2.0f;
     const std::vector<DrawBatch>& batches = _queue.Batches();
     const std::vector<float>& instances = _queue.Instances();
     for (size_t i = 0; i < _queue.OpaqueBatchCount() && i < batches.size(); ++i) {
         const DrawBatch& batch = batches[i];
         if (batch.custom >= 0 || !batch.mesh || !batch.material || &batch.material->Shader() != lit)
             continue;
-        Draw(MeshHandle(*batch.mesh), &instances[static_cast<size_t>(batch.firstInstance) * RenderQueue::INSTANCE_FLOATS],
-             batch.instanceCount, MeshLayout(), batch.mesh->TriangleCount());
-        _stats.shadowCasters += batch.instanceCount;
+        // The queue holds all the view out to the fog: only what can throw a shadow into the map is drawn.
+        _scratch.clear();
+        const float* first = &instances[static_cast<size_t>(batch.firstInstance) * RenderQueue::INSTANCE_FLOATS];
+        for (uint32_t k = 0; k < batch.instanceCount; ++k) {
+            const float* m = first + static_cast<size_t>(k) * RenderQueue::INSTANCE_FLOATS;
+            // Centre and reach along z of a shape up to one unit from its origin each way, as placed.
+            const float reach = std::abs(m[2]) + std::abs(m[6]) + std::abs(m[10]);
+            if (m[14] + reach < zFrom || m[14] - reach > zTo)
+                continue;
+            _scratch.insert(_scratch.end(), m, m + RenderQueue::INSTANCE_FLOATS);
+        }
+        const size_t count = _scratch.size() / RenderQueue::INSTANCE_FLOATS;
+        Draw(MeshHandle(*batch.mesh), _scratch.data(), count, MeshLayout(), batch.mesh->TriangleCount());
+        _stats.shadowCasters += static_cast<int>(count);
     }
     _device->EndShadowPass();
     ++_pass; // the camera's own uniforms go to every program again

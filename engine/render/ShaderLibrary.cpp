@@ -68,11 +68,12 @@ vec3 BackgroundAt(vec3 dir)
     return mix(uSkyBottom, uGroundColor, smoothstep(0.0, 1.0, clamp(-up / max(uHorizon.y, 0.001), 0.0, 1.0)));
 }
 
-vec3 ApplyFog(vec3 color, float fog)
+// `toPoint`: from the camera to the fogged point (the vertex stage's, interpolated: no matrix per pixel).
+vec3 ApplyFog(vec3 color, float fog, vec3 toPoint)
 {
     if (fog <= 0.0)
         return color;
-    return mix(color, BackgroundAt(ViewDirection()), fog);
+    return mix(color, BackgroundAt(normalize(toPoint)), fog);
 }
 )GLSL";
 
@@ -90,6 +91,7 @@ uniform vec4 _MainTex_ST;
 out vec3 vLight; // sun and ambient light reaching the vertex
 out vec3 vSun;   // the sun's part of it, which a shadow takes away
 out vec3 vShadowPos;
+out vec3 vToPoint;
 out float vFog;
 out vec2 vUV;
 out vec4 vColor;
@@ -109,6 +111,7 @@ void main()
     // Faces turned from the sun are dark already: their shadow test would only add acne.
     vShadowPos = (uShadowMatrix * vec4(bent + n * 0.04, 1.0)).xyz;
     vFog = FogFactor(bent);
+    vToPoint = bent - uCameraPos;
     vUV = aUV * _MainTex_ST.xy + _MainTex_ST.zw;
     vColor = aColor * iColor;
     gl_Position = uViewProj * vec4(bent, 1.0);
@@ -119,6 +122,7 @@ const char* STANDARD_FRAGMENT = R"GLSL(
 in vec3 vLight;
 in vec3 vSun;
 in vec3 vShadowPos;
+in vec3 vToPoint;
 in float vFog;
 in vec2 vUV;
 in vec4 vColor;
@@ -131,7 +135,7 @@ uniform sampler2DShadow uShadowMap;
 
 out vec4 fragColor;
 
-// Share of the sunlight that reaches this point: four filtered taps of the shadow map, fading to full light
+// Share of the sunlight that reaches this point from the shadow map, fading to full light
 // toward the map's edges so its end draws no line across the track.
 float SunLight()
 {
@@ -142,11 +146,8 @@ float SunLight()
     float inside = min(edge.x, edge.y);
     if (inside <= 0.0 || p.z >= 1.0)
         return 1.0;
-    float t = uShadow.z;
-    float lit = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * t, p.z)) +
-                        texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * t, p.z)) +
-                        texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * t, p.z)) +
-                        texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * t, p.z)));
+    // One tap: the comparison is filtered between the four nearest texels, which softens the edge enough.
+    float lit = texture(uShadowMap, p);
     float fade = smoothstep(0.0, uShadow.w, inside);
     return 1.0 - uShadow.y * (1.0 - lit) * fade;
 }
@@ -159,7 +160,7 @@ void main()
         discard;
 #endif
     vec3 color = albedo.rgb * (vLight - vSun * (1.0 - SunLight())) + _EmissionColor.rgb;
-    color = ApplyFog(color, vFog);
+    color = ApplyFog(color, vFog, vToPoint);
 #if defined(_ALPHABLEND_ON) || defined(_ALPHAPREMULTIPLY_ON)
     float alpha = albedo.a;
 #else
@@ -174,6 +175,7 @@ void main()
 
 const char* UNLIT_FRAGMENT = R"GLSL(
 in vec3 vLight;
+in vec3 vToPoint;
 in float vFog;
 in vec2 vUV;
 in vec4 vColor;
@@ -191,7 +193,7 @@ void main()
     if (albedo.a < _Cutoff)
         discard;
 #endif
-    vec3 color = ApplyFog(albedo.rgb, vFog);
+    vec3 color = ApplyFog(albedo.rgb, vFog, vToPoint);
 #if defined(_ALPHABLEND_ON) || defined(_ALPHAPREMULTIPLY_ON)
     float alpha = albedo.a;
 #else
@@ -256,6 +258,7 @@ layout(location = 5) in vec4 iColor;
 layout(location = 6) in vec4 iParams; // rotation in radians
 
 out float vFog;
+out vec3 vToPoint;
 out vec2 vUV;
 out vec4 vColor;
 
@@ -268,6 +271,7 @@ void main()
     q = vec2(q.x * c - q.y * s, q.x * s + q.y * c);
     vec3 world = centre + uCameraRight * q.x + uCameraUp * q.y;
     vFog = FogFactor(world);
+    vToPoint = world - uCameraPos;
     vUV = aUV;
     vColor = iColor;
     gl_Position = uViewProj * vec4(world, 1.0);
@@ -276,6 +280,7 @@ void main()
 
 const char* PARTICLE_FRAGMENT = R"GLSL(
 in float vFog;
+in vec3 vToPoint;
 in vec2 vUV;
 in vec4 vColor;
 
@@ -297,7 +302,7 @@ void main()
     // Added light fades out with distance instead of turning the colour of the sky.
     fragColor = vec4(color.rgb * alpha * (1.0 - vFog), 1.0);
 #else
-    fragColor = vec4(ApplyFog(color.rgb, vFog), alpha);
+    fragColor = vec4(ApplyFog(color.rgb, vFog, vToPoint), alpha);
 #endif
 }
 )GLSL";
@@ -305,6 +310,7 @@ void main()
 // Ribbons built on the CPU in world space; v runs across the ribbon.
 const char* TRAIL_FRAGMENT = R"GLSL(
 in vec3 vLight;
+in vec3 vToPoint;
 in float vFog;
 in vec2 vUV;
 in vec4 vColor;
@@ -324,7 +330,7 @@ void main()
 #ifdef _ADDITIVE
     fragColor = vec4(color.rgb * alpha * (1.0 - vFog), 1.0);
 #else
-    fragColor = vec4(ApplyFog(color.rgb, vFog), alpha);
+    fragColor = vec4(ApplyFog(color.rgb, vFog, vToPoint), alpha);
 #endif
 }
 )GLSL";
@@ -397,6 +403,7 @@ layout(location = 9) in vec4 iClip;  // clip rectangle, like iRect
 #ifdef _WORLD_SPACE
 uniform mat4 uPlaneToWorld;
 out float vFog;
+out vec3 vToPoint;
 #else
 uniform vec2 uScreenSize;
 #endif
@@ -425,6 +432,7 @@ void main()
 #ifdef _WORLD_SPACE
     vec3 bent = BendWorld((uPlaneToWorld * vec4(px, 0.0, 1.0)).xyz);
     vFog = FogFactor(bent);
+    vToPoint = bent - uCameraPos;
     gl_Position = uViewProj * vec4(bent, 1.0);
 #else
     gl_Position = vec4(px.x / uScreenSize.x * 2.0 - 1.0, 1.0 - px.y / uScreenSize.y * 2.0, 0.0, 1.0);
@@ -443,6 +451,7 @@ flat in vec4 vFill;
 flat in vec4 vClip;
 #ifdef _WORLD_SPACE
 in float vFog;
+in vec3 vToPoint;
 uniform float uFade;
 #endif
 
@@ -515,7 +524,7 @@ void main()
     if (color.a <= 0.0)
         discard;
 #ifdef _WORLD_SPACE
-    color.rgb = ApplyFog(color.rgb, vFog);
+    color.rgb = ApplyFog(color.rgb, vFog, vToPoint);
     color.a *= uFade;
 #endif
     fragColor = color;
