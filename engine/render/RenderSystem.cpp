@@ -161,6 +161,9 @@ RenderSystem::RenderSystem()
     _particleAdditive->SetInt("_SrcBlend", static_cast<int>(BlendFactor::One));
     _particleAdditive->SetInt("_DstBlend", static_cast<int>(BlendFactor::One));
     _particleAdditive->EnableKeyword("_ADDITIVE");
+    _particlePuff = std::make_shared<Material>("Particle");
+    _particlePuff->SetName("Particles (puffs)");
+    _particlePuff->EnableKeyword("_PUFF");
     _trailAlpha = std::make_shared<Material>("Trail");
     _trailAlpha->SetName("Trail");
     _fontAtlas.SetMipmaps(false);
@@ -712,7 +715,7 @@ void RenderSystem::AddParticles(RenderQueue& queue, const Matrix4& view)
         const ParticleSystem* system = _framePartSystems[i];
         if (!system->IsActiveAndEnabled() || system->ParticleCount() == 0)
             continue;
-        const Material& material = system->blendMode == ParticleBlendMode::Additive ? *_particleAdditive : *_particleAlpha;
+        const Material& material = ParticleMaterial(*system);
         DrawItem item;
         item.custom = static_cast<int>(i);
         item.material = &material;
@@ -782,10 +785,17 @@ void RenderSystem::AddTrails(RenderQueue& queue, const Camera& camera, const Mat
 
 // ---- drawing ----
 
+const Material& RenderSystem::ParticleMaterial(const ParticleSystem& system) const
+{
+    if (system.blendMode == ParticleBlendMode::Additive)
+        return *_particleAdditive;
+    return system.look == ParticleLook::Puff ? *_particlePuff : *_particleAlpha;
+}
+
 void RenderSystem::DrawParticles(const ParticleSystem& system, const FrameConstants& frame)
 {
     const bool additive = system.blendMode == ParticleBlendMode::Additive;
-    const Material& material = additive ? *_particleAdditive : *_particleAlpha;
+    const Material& material = ParticleMaterial(system);
     const GpuHandle program = ProgramFor(material);
     if (!program)
         return;
@@ -809,7 +819,7 @@ void RenderSystem::DrawParticles(const ParticleSystem& system, const FrameConsta
     for (const Entry& e : entries) {
         const Particle& p = *e.particle;
         _scratch.insert(_scratch.end(), {e.position.x, e.position.y, e.position.z, p.size, p.color.r, p.color.g,
-                                         p.color.b, p.color.a, 0.0f, 0.0f, 0.0f, 0.0f});
+                                         p.color.b, p.color.a, p.spin, p.seed, 0.0f, 0.0f});
     }
     UseProgram(program, frame);
     BindMaterial(material);

@@ -208,6 +208,8 @@ private:
     std::shared_ptr<Material> _shadowMaterial;
     std::shared_ptr<Material> _particleAlpha;
     std::shared_ptr<Material> _particleAdditive;
+    std::shared_ptr<Material> _particlePuff;
+    const Material& ParticleMaterial(const ParticleSystem& system) const;
     std::shared_ptr<Material> _trailAlpha;
     std::unordered_map<uint64_t, std::shared_ptr<Mesh>> _trailMeshes;
     std::unordered_map<uint64_t, uint64_t> _trailMeshFrame;

@@ -255,11 +255,14 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec2 aUV;
 layout(location = 4) in vec4 iCenterSize;
 layout(location = 5) in vec4 iColor;
-layout(location = 6) in vec4 iParams; // rotation in radians
+layout(location = 6) in vec4 iParams; // rotation in radians, seed
 
 out float vFog;
 out vec3 vToPoint;
 out vec2 vUV;
+out vec2 vTurned; // the corner in the particle's own frame (which turns with it), -1..1
+out float vUp;    // and how far up the screen it is from the middle, -1..1
+out float vSeed;
 out vec4 vColor;
 
 void main()
@@ -273,6 +276,9 @@ void main()
     vFog = FogFactor(world);
     vToPoint = world - uCameraPos;
     vUV = aUV;
+    vTurned = aPosition.xy * 2.0;
+    vUp = q.y / max(iCenterSize.w, 1e-4) * 2.0;
+    vSeed = iParams.y;
     vColor = iColor;
     gl_Position = uViewProj * vec4(world, 1.0);
 }
@@ -282,6 +288,9 @@ const char* PARTICLE_FRAGMENT = R"GLSL(
 in float vFog;
 in vec3 vToPoint;
 in vec2 vUV;
+in vec2 vTurned;
+in float vUp;
+in float vSeed;
 in vec4 vColor;
 
 uniform sampler2D _MainTex;
@@ -289,12 +298,39 @@ uniform vec4 _Color;
 
 out vec4 fragColor;
 
+#ifdef _PUFF
+float PuffHash(vec2 p)
+{
+    return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
+}
+
+float PuffNoise(vec2 p)
+{
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(PuffHash(i), PuffHash(i + vec2(1.0, 0.0)), f.x),
+               mix(PuffHash(i + vec2(0.0, 1.0)), PuffHash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
+#endif
+
 void main()
 {
     float r = length(vUV * 2.0 - 1.0);
+#ifdef _PUFF
+    // No edge at all: a bell from the middle, broken into lumps that differ from puff to puff.
+    vec2 q = vTurned * 1.6 + vec2(vSeed * 37.0, vSeed * 91.0);
+    float lumps = 0.55 * PuffNoise(q) + 0.3 * PuffNoise(q * 2.1) + 0.15;
+    float soft = exp(-r * r * 3.2) * smoothstep(1.0, 0.7, r) * (0.45 + 0.9 * lumps);
+    // Lit from above: the underside of a cloud of dust is a little darker.
+    float shade = 0.96 + 0.1 * vUp;
+#else
     float soft = clamp(1.0 - r, 0.0, 1.0);
     soft = soft * soft * (3.0 - 2.0 * soft);
+    float shade = 1.0;
+#endif
     vec4 color = vColor * _Color * texture(_MainTex, vUV);
+    color.rgb *= shade;
     float alpha = color.a * soft;
     if (alpha <= 0.002)
         discard;
@@ -603,7 +639,7 @@ std::vector<ShaderInfo> MakeShaders()
     particle.properties = Join({{"_Color", ShaderPropertyType::Color, white},
                                 {"_MainTex", ShaderPropertyType::Texture, st}},
                                BlendProperties(5, 10, 0, 0));
-    particle.keywords = {"_ADDITIVE"};
+    particle.keywords = {"_ADDITIVE", "_PUFF"};
     particle.vertexSource = PARTICLE_VERTEX;
     particle.fragmentSource = PARTICLE_FRAGMENT;
     shaders.push_back(particle);

@@ -453,6 +453,52 @@ TEST_F(RenderPixelTest, ParticlesAndTrailsGlowOverTheScene)
     EXPECT_GT(RenderSystem::Instance().LastFrameStats().particles, 0);
 }
 
+TEST_F(RenderPixelTest, ParticlesHaveNoRimAndAPuffOfDustIsLumpyWhereADiscIsEven)
+{
+    BuildStage();
+    Box({0, 2.5f, 9}, {6, 5, 1}, Color(0.1f, 0.1f, 0.12f)); // a dark wall all round behind the particle
+    GameObject* fx = scene->Create("Dust");
+    fx->GetTransform().SetPosition({0, 2.2f, 6});
+    auto* dust = fx->AddComponent<ParticleSystem>();
+    dust->playOnAwake = false;
+    dust->startSpeed = 0.0f;
+    dust->startSize = 2.4f;
+    dust->startLifetime = 10.0f;
+    dust->startColor = Color(0.9f, 0.8f, 0.6f, 1.0f);
+    dust->shape.type = ParticleShapeType::Sphere;
+    dust->shape.radius = 0.001f;
+    dust->emission.rateOverTime = 0.0f;
+    dust->Emit(1);
+    const Vector3 centre = camera->WorldToScreenPoint(fx->GetTransform().Position());
+    const float radius = (camera->WorldToScreenPoint(fx->GetTransform().Position() + Vector3(1.2f, 0, 0)).x - centre.x);
+    // Lumas round a ring at a share of the particle's radius.
+    auto ring = [&](float share) {
+        std::vector<int> lumas;
+        for (int k = 0; k < 24; ++k) {
+            const float a = static_cast<float>(k) / 24.0f * 2.0f * Math::PI;
+            lumas.push_back(At(Vector2(centre.x + std::cos(a) * radius * share, centre.y + std::sin(a) * radius * share)).Luma());
+        }
+        return lumas;
+    };
+    auto spread = [](const std::vector<int>& v) { return *std::max_element(v.begin(), v.end()) - *std::min_element(v.begin(), v.end()); };
+    struct Case {
+        ParticleLook look;
+        bool lumpy; // uneven round a ring half way out
+    };
+    for (const Case& c : {Case{ParticleLook::Disc, false}, Case{ParticleLook::Puff, true}}) {
+        dust->look = c.look;
+        Draw();
+        const int wall = AtWorld({2.8f, 2.2f, 8.5f}).Luma();
+        SCOPED_TRACE(c.look == ParticleLook::Puff ? "puff" : "disc");
+        // Gone into what is behind before the quad ends: no ring where it is cut off.
+        const std::vector<int> rim = ring(0.95f);
+        const int rimMax = *std::max_element(rim.begin(), rim.end());
+        EXPECT_LE(rimMax, wall + 8) << rimMax << " over the wall's " << wall;
+        EXPECT_EQ(spread(ring(0.45f)) > 10, c.lumpy) << spread(ring(0.45f));
+        EXPECT_GT(At(Vector2(centre)).Luma(), wall + 40) << "the middle is dust-coloured";
+    }
+}
+
 TEST_F(RenderPixelTest, ScreenshotIsAPngOfTheLastFrame)
 {
     BuildStage();
