@@ -952,7 +952,7 @@ void RenderSystem::RenderCamera(Camera& camera, bool first)
     // The sky's gradient reaches its top colour at the top of the screen, measured from the horizon, so it looks
     // the same for any pitch of the camera; below the horizon the ground's colour comes in over a few degrees.
     const Vector3 topRay = glm::normalize(camera.ScreenToWorldPoint(Vector3(width * 0.5f, 0.0f, 1.0f)) - frame.cameraPos);
-    frame.horizon = Vector4(std::max(topRay.y, 0.05f), 0.03f, camera.clouds ? 1.0f : 0.0f, 0.0f);
+    frame.horizon = Vector4(std::max(topRay.y, 0.05f), 0.08f, camera.clouds ? 1.0f : 0.0f, 0.0f);
     frame.viewport = Vector4(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
     if (const Light* light = MainLight()) {
         frame.lightDir = glm::normalize(light->Direction());

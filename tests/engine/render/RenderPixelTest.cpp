@@ -264,7 +264,9 @@ TEST_F(RenderPixelTest, TheFarEdgeOfTheGroundMeltsIntoTheHazeBelowTheHorizon)
     camera->fog = true;
     camera->fogStart = 10.0f;
     camera->fogEnd = 150.0f;
-    camera->GetTransform().SetEulerAngles({5, 0, 0});
+    // High enough that the edge lies below the haze at the horizon, where the sea's colour has taken over.
+    camera->GetTransform().SetPosition({0, 8, -6});
+    camera->GetTransform().SetEulerAngles({9, 0, 0});
     const Vector3 edge(0, 0, 60);
     const Vector3 screen = camera->WorldToScreenPoint(edge);
     const auto row = [&](float dy) { return At(WIDTH / 2, static_cast<int>(screen.y + dy)); };
