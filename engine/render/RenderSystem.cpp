@@ -949,10 +949,11 @@ void RenderSystem::RenderCamera(Camera& camera, bool first)
     frame.skyTop = ToVec3(camera.skyTopColor);
     frame.skyBottom = ToVec3(camera.skyBottomColor);
     frame.groundColor = camera.groundColor.a > 0.0f ? ToVec3(camera.groundColor) : frame.skyBottom;
-    // The sky's gradient reaches its top colour at the top of the screen, measured from the horizon, so it looks
-    // the same for any pitch of the camera; below the horizon the ground's colour comes in over a few degrees.
+    // The sky's gradient reaches its top colour half way from the horizon to the top of the screen, so it looks
+    // the same for any pitch of the camera and reads blue above a thin haze; below the horizon the ground's
+    // colour comes in over a few degrees.
     const Vector3 topRay = glm::normalize(camera.ScreenToWorldPoint(Vector3(width * 0.5f, 0.0f, 1.0f)) - frame.cameraPos);
-    frame.horizon = Vector4(std::max(topRay.y, 0.05f), 0.08f, camera.clouds ? 1.0f : 0.0f, 0.0f);
+    frame.horizon = Vector4(std::max(topRay.y * 0.5f, 0.03f), 0.08f, camera.clouds ? 1.0f : 0.0f, 0.0f);
     frame.viewport = Vector4(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
     if (const Light* light = MainLight()) {
         frame.lightDir = glm::normalize(light->Direction());

@@ -23,7 +23,8 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform mat4 uInvViewProj; // clip space back to the world, for the direction a pixel looks in
-uniform vec4 uHorizon;     // sine of the elevation the sky's top colour is reached at, of the sea's depth, clouds on
+uniform vec4 uHorizon;     // sine of the elevation the sky's top colour is reached at, of the haze's depth below
+                           // the horizon, clouds on (1)
 uniform vec3 uGroundColor; // what lies below the horizon far away (the sea)
 uniform mat4 uShadowMatrix; // bent world to the shadow map: xy its texture coordinates, z the depth
 uniform vec4 uShadow;       // on (1) or off (0), darkness, one texel, the share of the map's edge that fades out
@@ -406,9 +407,9 @@ float Clouds(vec3 dir)
         return 0.0;
     vec2 p = (uCameraPos.xz + dir.xz * (40.0 / dir.y)) * 0.01;
     float n = Noise(p) * 0.55 + Noise(p * 2.03 + 17.0) * 0.3 + Noise(p * 4.1 + 41.0) * 0.15;
-    float cover = smoothstep(0.5, 0.72, n);
+    float cover = smoothstep(0.6, 0.78, n);
     // Thinner toward the horizon, where the layer is seen flat and far (measured against the visible sky).
-    return cover * smoothstep(0.1, 0.7, dir.y / max(uHorizon.x, 0.01));
+    return cover * smoothstep(0.05, 0.35, dir.y / max(uHorizon.x, 0.01));
 }
 
 void main()
