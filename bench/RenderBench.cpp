@@ -203,6 +203,7 @@ void Report(benchmark::State& state, const MapView& view)
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["visible"] = stats.visibleRenderers;
     state.counters["triangles"] = stats.triangles;
+    state.counters["shadow_casters"] = stats.shadowCasters;
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
@@ -221,6 +222,8 @@ void BM_MapViewFrame(benchmark::State& state)
     }
     RenderSystem::Instance().SetDevice(&device);
     MapView view = BuildMapView(2000);
+    // Cast shadows from the shadow map at its size, or (0) blob shadows.
+    RenderSystem::Instance().shadowMapSize = static_cast<int>(state.range(1));
     Application& app = Application::Instance();
     for (int i = 0; i < 10; ++i) // shaders built, buffers filled, particles flowing
         app.Frame(1.0 / 60.0);
@@ -237,7 +240,11 @@ void BM_MapViewFrame(benchmark::State& state)
     Application::Instance().ResetEngine();
     RenderSystem::Instance().SetDevice(nullptr);
 }
-BENCHMARK(BM_MapViewFrame)->ArgName("msaa")->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MapViewFrame)
+    ->ArgNames({"msaa", "shadow_map"})
+    ->ArgsProduct({{4, 0}, {1024, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 /// The same frames with a device that draws nothing: culling, sorting, batching and the rest of the frame.
 void BM_MapViewCpuOnly(benchmark::State& state)

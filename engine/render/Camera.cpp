@@ -19,6 +19,8 @@ void Camera::Describe(TypeDescription<Camera>& d)
         .Field("depth", &Camera::depth)
         .Field("skyTopColor", &Camera::skyTopColor)
         .Field("skyBottomColor", &Camera::skyBottomColor)
+        .Field("groundColor", &Camera::groundColor)
+        .Field("clouds", &Camera::clouds)
         .Field("fog", &Camera::fog)
         .Field("fogStart", &Camera::fogStart)
         .Field("fogEnd", &Camera::fogEnd);

@@ -22,6 +22,11 @@ public:
     /// Sky gradient: colour at the top of the screen and at the bottom.
     Color skyTopColor = Color::FromBytes(88, 170, 240);
     Color skyBottomColor = Color::FromBytes(214, 238, 252);
+    /// What lies below the horizon far away (the sea); fully transparent: the sky's bottom colour continues.
+    /// Fog fades into it too, so the world's far edge meets it without a line.
+    Color groundColor = Color(0.0f, 0.0f, 0.0f, 0.0f);
+    /// A few soft clouds high above.
+    bool clouds = false;
     bool fog = true;
     float fogStart = 45.0f;
     float fogEnd = 140.0f;

@@ -56,7 +56,8 @@ void ParticleSystem::Describe(TypeDescription<ParticleSystem>& d)
         .Field("stopAction", &ParticleSystem::stopAction)
         .Field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime)
         .Field("alphaOverLifetime", &ParticleSystem::alphaOverLifetime)
-        .Field("blendMode", &ParticleSystem::blendMode);
+        .Field("blendMode", &ParticleSystem::blendMode)
+        .Field("look", &ParticleSystem::look);
 }
 
 void ParticleSystem::Play(bool withChildren)
@@ -170,6 +171,10 @@ void ParticleSystem::EmitOne()
     particle.color = startColor.WithAlpha(startColor.a * Math::Clamp01(alphaOverLifetime.Evaluate(0.0f)));
     particle.age = 0.0f;
     particle.lifetime = std::max(startLifetime, 0.0f);
+    // Spread evenly by the golden ratio: neighbours never look alike, and emission stays repeatable.
+    ++_born;
+    particle.seed = std::fmod(static_cast<float>(_born) * 0.6180339887f, 1.0f);
+    particle.spin = particle.seed * 2.0f * Math::PI;
     _particles.push_back(particle);
 }
 

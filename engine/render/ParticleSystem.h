@@ -17,6 +17,9 @@ enum class ParticleSimulationSpace { Local, World };
 /// What happens to the object once the system has stopped and its last particle has died.
 enum class ParticleStopAction { None, Destroy, Disable };
 enum class ParticleBlendMode { Alpha, Additive };
+/// How a particle looks: a soft round disc, or a puff (dust, smoke): a lumpy cloud fading out smoothly from its
+/// middle, each turned its own way and lit a little from above.
+enum class ParticleLook { Disc, Puff };
 
 template <>
 struct EnumNames<ParticleShapeType> {
@@ -33,6 +36,11 @@ struct EnumNames<ParticleStopAction> {
     static constexpr std::pair<const char*, ParticleStopAction> values[] = {{"None", ParticleStopAction::None},
                                                                              {"Destroy", ParticleStopAction::Destroy},
                                                                              {"Disable", ParticleStopAction::Disable}};
+};
+template <>
+struct EnumNames<ParticleLook> {
+    static constexpr std::pair<const char*, ParticleLook> values[] = {{"Disc", ParticleLook::Disc},
+                                                                       {"Puff", ParticleLook::Puff}};
 };
 template <>
 struct EnumNames<ParticleBlendMode> {
@@ -78,6 +86,8 @@ struct Particle {
     Color color;
     float age = 0.0f;
     float lifetime = 1.0f;
+    float spin = 0.0f; // its own turn on screen (radians) and a seed of its lumps, 0..1
+    float seed = 0.0f;
 };
 
 /// A particle effect's simulation: emission by rate and bursts over a cycle of `duration`, motion under
@@ -102,6 +112,7 @@ public:
     AnimationCurve sizeOverLifetime = AnimationCurve::Constant(0.0f, 1.0f, 1.0f);  // size factor over age / lifetime
     AnimationCurve alphaOverLifetime = AnimationCurve::Constant(0.0f, 1.0f, 1.0f); // alpha factor over age / lifetime
     ParticleBlendMode blendMode = ParticleBlendMode::Alpha;
+    ParticleLook look = ParticleLook::Disc;
 
     static constexpr float GRAVITY = 9.81f;
 
@@ -147,6 +158,7 @@ private:
 
     std::vector<Particle> _particles;
     RandomGenerator _random;
+    uint32_t _born = 0; // particles emitted so far: their turn and lumps come from it, not from the random stream
     float _time = 0.0f;
     float _rateRemainder = 0.0f;
     bool _playing = false;

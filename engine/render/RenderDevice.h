@@ -113,6 +113,24 @@ public:
     virtual void BindTexture(int unit, GpuHandle texture, const char* samplerName) = 0;
     /// Draws `instanceCount` copies of a mesh; `instances` holds `instanceCount` records of `layout`.
     virtual void DrawMesh(GpuHandle mesh, const float* instances, size_t instanceCount, const InstanceLayout& layout) = 0;
+    /// Whether BeginShadowPass can work; without shadow maps the renderer draws blob shadows instead.
+    virtual bool SupportsShadowMaps() const { return false; }
+    /// Sends the draws that follow, depth only, into the shadow map of `size` x `size` texels (made or remade
+    /// at that size), cleared; false when it cannot be made.
+    virtual bool BeginShadowPass(int size)
+    {
+        (void)size;
+        return false;
+    }
+    /// Draws go back to the scene target, at the whole frame's viewport.
+    virtual void EndShadowPass() {}
+    /// Points the program's depth-comparing sampler `samplerName` at the shadow map, bound to `unit`. Done for
+    /// every program that may have one, map or not: its sampler must never share a unit with a plain one.
+    virtual void BindShadowMap(int unit, const char* samplerName)
+    {
+        (void)unit;
+        (void)samplerName;
+    }
     /// Resolves the multisampled scene into the image the interface is drawn on.
     virtual void ResolveScene() = 0;
     /// Shows the resolved image in the window (the window then swaps buffers).

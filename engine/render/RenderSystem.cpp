@@ -134,6 +134,11 @@ struct RenderSystem::FrameConstants {
     Vector3 lightColor{1.0f};
     Vector3 ambientSky{0.5f};
     Vector3 ambientGround{0.4f};
+    Matrix4 invViewProj{1.0f};
+    Vector4 horizon{0.3f, 0.06f, 0.0f, 0.0f};
+    Vector3 groundColor{0.0f};
+    Matrix4 shadowMatrix{1.0f};
+    Vector4 shadow{0.0f};
 };
 
 RenderSystem& RenderSystem::Instance()
@@ -156,6 +161,9 @@ RenderSystem::RenderSystem()
     _particleAdditive->SetInt("_SrcBlend", static_cast<int>(BlendFactor::One));
     _particleAdditive->SetInt("_DstBlend", static_cast<int>(BlendFactor::One));
     _particleAdditive->EnableKeyword("_ADDITIVE");
+    _particlePuff = std::make_shared<Material>("Particle");
+    _particlePuff->SetName("Particles (puffs)");
+    _particlePuff->EnableKeyword("_PUFF");
     _trailAlpha = std::make_shared<Material>("Trail");
     _trailAlpha->SetName("Trail");
     _fontAtlas.SetMipmaps(false);
@@ -491,6 +499,12 @@ void RenderSystem::SetFrameUniforms(const FrameConstants& f)
     d.SetUniform("uLightColor", f.lightColor);
     d.SetUniform("uAmbientSky", f.ambientSky);
     d.SetUniform("uAmbientGround", f.ambientGround);
+    d.SetUniform("uInvViewProj", f.invViewProj);
+    d.SetUniform("uHorizon", f.horizon);
+    d.SetUniform("uGroundColor", f.groundColor);
+    d.SetUniform("uShadowMatrix", f.shadowMatrix);
+    d.SetUniform("uShadow", f.shadow);
+    d.BindShadowMap(SHADOW_UNIT, "uShadowMap");
 }
 
 void RenderSystem::UseProgram(GpuHandle program, const FrameConstants& frame)
@@ -607,7 +621,8 @@ void RenderSystem::BuildQueue(const Camera& camera, RenderQueue& queue)
     }
     // Those never looked at are culled too.
     _stats.culledRenderers += static_cast<int>(_renderers.size()) - (_stats.visibleRenderers - visibleBefore);
-    AddBlobShadows(camera, queue, view, bend);
+    if (!ShadowMapsOn())
+        AddBlobShadows(camera, queue, view, bend);
     AddParticles(queue, view);
     AddTrails(queue, camera, view);
     AddWorldCanvases(camera, queue, bend);
@@ -700,7 +715,7 @@ void RenderSystem::AddParticles(RenderQueue& queue, const Matrix4& view)
         const ParticleSystem* system = _framePartSystems[i];
         if (!system->IsActiveAndEnabled() || system->ParticleCount() == 0)
             continue;
-        const Material& material = system->blendMode == ParticleBlendMode::Additive ? *_particleAdditive : *_particleAlpha;
+        const Material& material = ParticleMaterial(*system);
         DrawItem item;
         item.custom = static_cast<int>(i);
         item.material = &material;
@@ -770,10 +785,17 @@ void RenderSystem::AddTrails(RenderQueue& queue, const Camera& camera, const Mat
 
 // ---- drawing ----
 
+const Material& RenderSystem::ParticleMaterial(const ParticleSystem& system) const
+{
+    if (system.blendMode == ParticleBlendMode::Additive)
+        return *_particleAdditive;
+    return system.look == ParticleLook::Puff ? *_particlePuff : *_particleAlpha;
+}
+
 void RenderSystem::DrawParticles(const ParticleSystem& system, const FrameConstants& frame)
 {
     const bool additive = system.blendMode == ParticleBlendMode::Additive;
-    const Material& material = additive ? *_particleAdditive : *_particleAlpha;
+    const Material& material = ParticleMaterial(system);
     const GpuHandle program = ProgramFor(material);
     if (!program)
         return;
@@ -797,7 +819,7 @@ void RenderSystem::DrawParticles(const ParticleSystem& system, const FrameConsta
     for (const Entry& e : entries) {
         const Particle& p = *e.particle;
         _scratch.insert(_scratch.end(), {e.position.x, e.position.y, e.position.z, p.size, p.color.r, p.color.g,
-                                         p.color.b, p.color.a, 0.0f, 0.0f, 0.0f, 0.0f});
+                                         p.color.b, p.color.a, p.spin, p.seed, 0.0f, 0.0f});
     }
     UseProgram(program, frame);
     BindMaterial(material);
@@ -826,17 +848,99 @@ void RenderSystem::DrawSky(const FrameConstants& frame)
     Draw(MeshHandle(quad), instance, 1, MeshLayout(), quad.TriangleCount());
 }
 
+bool RenderSystem::ShadowMapsOn() const { return _device && shadowMapSize > 0 && _device->SupportsShadowMaps(); }
+
+Matrix4 RenderSystem::ShadowMatrix(const Camera& camera, const Vector3& lightDirection) const
+{
+    // A box over the track from just behind the camera to `shadowDistance` ahead, seen from the sun.
+    const Vector3 eye = camera.GetTransform().Position();
+    const Vector3 lo(eye.x - 16.0f, eye.y - 14.0f, eye.z - 3.0f);
+    const Vector3 hi(eye.x + 16.0f, eye.y + 12.0f, eye.z + std::max(shadowDistance, 1.0f));
+    const Vector3 forward = glm::normalize(lightDirection);
+    const Vector3 helper = std::abs(forward.z) < 0.95f ? Vector3(0, 0, 1) : Vector3(1, 0, 0);
+    const Vector3 right = glm::normalize(glm::cross(helper, forward));
+    const Vector3 up = glm::cross(forward, right);
+    Matrix4 rotation(1.0f);
+    rotation[0] = Vector4(right.x, up.x, forward.x, 0.0f);
+    rotation[1] = Vector4(right.y, up.y, forward.y, 0.0f);
+    rotation[2] = Vector4(right.z, up.z, forward.z, 0.0f);
+    Vector3 min(INFINITY), max(-INFINITY);
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vector3 p(corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z);
+        const Vector3 q(rotation * Vector4(p, 1.0f));
+        min = glm::min(min, q);
+        max = glm::max(max, q);
+    }
+    // Tall things outside the box still throw their shadow into it.
+    min.z -= 20.0f;
+    // Whole texels: as the camera moves the map slides by texels and its shadows' edges do not crawl.
+    const float size = static_cast<float>(std::max(shadowMapSize, 1));
+    const Vector2 extent(max.x - min.x, max.y - min.y);
+    const Vector2 texel = extent / size;
+    min.x = std::floor(min.x / texel.x) * texel.x;
+    min.y = std::floor(min.y / texel.y) * texel.y;
+    max.x = min.x + extent.x;
+    max.y = min.y + extent.y;
+    // Into 0..1 on every axis.
+    const Matrix4 toUnit = glm::scale(Matrix4(1.0f), Vector3(1.0f) / (max - min)) * glm::translate(Matrix4(1.0f), -min);
+    return toUnit * rotation;
+}
+
+bool RenderSystem::DrawShadowMap(const FrameConstants& frame)
+{
+    const GpuHandle program = ProgramFor(*ShaderLibrary::Find("ShadowCaster"), {});
+    if (!program || !_device->BeginShadowPass(shadowMapSize))
+        return false;
+    ++_pass;
+    FrameConstants light = frame;
+    // The caster draws in clip space: the texture space's 0..1 stretched to -1..1.
+    const Matrix4 toClip = glm::translate(Matrix4(1.0f), Vector3(-1.0f)) * glm::scale(Matrix4(1.0f), Vector3(2.0f));
+    light.viewProj = toClip * frame.shadowMatrix;
+    UseProgram(program, light);
+    // Back faces only: a closed shape's far side is what lies behind it, and its lit faces never shade themselves.
+    PipelineState state;
+    state.cull = CullMode::Front;
+    _device->SetState(state);
+    const ShaderInfo* lit = ShaderLibrary::Find("Standard");
+    // The map's span along z (ShadowMatrix), and behind it what a low sun from behind throws forward into it.
+    const float zFrom = frame.cameraPos.z - 3.0f - 12.0f;
+    const float zTo = frame.cameraPos.z + std::max(shadowDistance, 1.0f) + 2.0f;
+    const std::vector<DrawBatch>& batches = _queue.Batches();
+    const std::vector<float>& instances = _queue.Instances();
+    for (size_t i = 0; i < _queue.OpaqueBatchCount() && i < batches.size(); ++i) {
+        const DrawBatch& batch = batches[i];
+        if (batch.custom >= 0 || !batch.mesh || !batch.material || &batch.material->Shader() != lit)
+            continue;
+        // The queue holds all the view out to the fog: only what can throw a shadow into the map is drawn.
+        _scratch.clear();
+        const float* first = &instances[static_cast<size_t>(batch.firstInstance) * RenderQueue::INSTANCE_FLOATS];
+        for (uint32_t k = 0; k < batch.instanceCount; ++k) {
+            const float* m = first + static_cast<size_t>(k) * RenderQueue::INSTANCE_FLOATS;
+            // Centre and reach along z of a shape up to one unit from its origin each way, as placed.
+            const float reach = std::abs(m[2]) + std::abs(m[6]) + std::abs(m[10]);
+            if (m[14] + reach < zFrom || m[14] - reach > zTo)
+                continue;
+            _scratch.insert(_scratch.end(), m, m + RenderQueue::INSTANCE_FLOATS);
+        }
+        const size_t count = _scratch.size() / RenderQueue::INSTANCE_FLOATS;
+        Draw(MeshHandle(*batch.mesh), _scratch.data(), count, MeshLayout(), batch.mesh->TriangleCount());
+        _stats.shadowCasters += static_cast<int>(count);
+    }
+    _device->EndShadowPass();
+    ++_pass; // the camera's own uniforms go to every program again
+    return true;
+}
+
 void RenderSystem::RenderCamera(Camera& camera, bool first)
 {
     ++_pass;
     const int width = Screen::Width();
     const int height = Screen::Height();
-    _device->SetViewport(0, 0, width, height);
-    _device->Clear(first, camera.skyBottomColor, true);
 
     FrameConstants frame;
     const Transform& t = camera.GetTransform();
     frame.viewProj = camera.ViewProjectionMatrix();
+    frame.invViewProj = glm::inverse(frame.viewProj);
     frame.cameraPos = t.Position();
     frame.cameraRight = t.Right();
     frame.cameraUp = t.Up();
@@ -844,6 +948,12 @@ void RenderSystem::RenderCamera(Camera& camera, bool first)
     frame.fog = Vector4(camera.fogStart, camera.fogEnd, camera.fog ? 1.0f : 0.0f, 0.0f);
     frame.skyTop = ToVec3(camera.skyTopColor);
     frame.skyBottom = ToVec3(camera.skyBottomColor);
+    frame.groundColor = camera.groundColor.a > 0.0f ? ToVec3(camera.groundColor) : frame.skyBottom;
+    // The sky's gradient reaches its top colour half way from the horizon to the top of the screen, so it looks
+    // the same for any pitch of the camera and reads blue above a thin haze; below the horizon the ground's
+    // colour comes in over a few degrees.
+    const Vector3 topRay = glm::normalize(camera.ScreenToWorldPoint(Vector3(width * 0.5f, 0.0f, 1.0f)) - frame.cameraPos);
+    frame.horizon = Vector4(std::max(topRay.y * 0.5f, 0.03f), 0.08f, camera.clouds ? 1.0f : 0.0f, 0.0f);
     frame.viewport = Vector4(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
     if (const Light* light = MainLight()) {
         frame.lightDir = glm::normalize(light->Direction());
@@ -859,6 +969,16 @@ void RenderSystem::RenderCamera(Camera& camera, bool first)
     }
 
     BuildQueue(camera, _queue);
+    // The first camera's world gets the sun's shadows; later cameras (overlays) draw without.
+    if (first && ShadowMapsOn()) {
+        frame.shadowMatrix = ShadowMatrix(camera, frame.lightDir);
+        const float texel = 1.0f / static_cast<float>(shadowMapSize);
+        if (DrawShadowMap(frame))
+            frame.shadow = Vector4(1.0f, Math::Clamp01(shadowStrength), texel, 0.06f);
+    }
+    _device->SetViewport(0, 0, width, height);
+    _device->Clear(first, camera.skyBottomColor, true);
+
     const std::vector<DrawBatch>& batches = _queue.Batches();
     const std::vector<float>& instances = _queue.Instances();
     bool skyDrawn = !first;
@@ -1068,6 +1188,9 @@ void RenderSystem::OnEngineReset()
     _stats = {};
     blobShadowMaxHeight = 8.0f;
     drawInterface = true;
+    shadowMapSize = 1024;
+    shadowDistance = 46.0f;
+    shadowStrength = 0.5f;
 }
 
 } // namespace Engine

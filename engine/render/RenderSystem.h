@@ -38,6 +38,7 @@ struct RenderStats {
     int culledRenderers = 0;
     int examinedRenderers = 0; // looked at by culling (the rest were filed away from the view)
     int blobShadows = 0;
+    int shadowCasters = 0; // instances drawn into the shadow map
     int particles = 0;
     int interfaceQuads = 0;
     int worldCanvases = 0; // world-space canvases drawn (after culling), over all cameras
@@ -98,6 +99,19 @@ public:
     void SetGroundProbe(GroundProbe probe) { _groundProbe = std::move(probe); }
     /// Higher than this above the ground, an object casts no blob shadow; it fades out on the way up.
     float blobShadowMaxHeight = 8.0f;
+    /// Texels along a side of the sun's shadow map (0: blob shadows only). Obstacles, scenery and characters
+    /// near the camera cast shadows with it; a device without shadow maps falls back to blob shadows.
+    int shadowMapSize = 1024;
+    /// How far ahead of the camera (world units along z) the shadow map reaches, and how dark a shadow is
+    /// (the share of the sunlight it takes away).
+    float shadowDistance = 46.0f;
+    float shadowStrength = 0.5f;
+    /// Whether shadows come from the shadow map this frame (else from blobs).
+    bool ShadowMapsOn() const;
+    /// The bent world to the shadow map's texture space for a camera: x and y its texture coordinates, z depth.
+    Matrix4 ShadowMatrix(const Camera& camera, const Vector3& lightDirection) const;
+    /// Texture unit the shadow map is bound to in every lit program.
+    static constexpr int SHADOW_UNIT = 7;
     /// Whether the screen-space interface is drawn after the world (world-space canvases are part of the world).
     bool drawInterface = true;
     /// Render queue of world-space canvases: with the transparent things, sorted by distance among them.
@@ -155,6 +169,8 @@ private:
     void AddTrails(RenderQueue& queue, const Camera& camera, const Matrix4& view);
     void DrawParticles(const ParticleSystem& system, const FrameConstants& frame);
     void DrawSky(const FrameConstants& frame);
+    /// Fills the shadow map with the depth of the queue's opaque things seen from the sun; false without one.
+    bool DrawShadowMap(const FrameConstants& frame);
     void AddWorldCanvases(const Camera& camera, RenderQueue& queue, const BendParameters& bend);
     void DrawWorldCanvas(size_t index, const FrameConstants& frame);
     void SyncFontAtlas(const UIDrawList& list);
@@ -192,6 +208,8 @@ private:
     std::shared_ptr<Material> _shadowMaterial;
     std::shared_ptr<Material> _particleAlpha;
     std::shared_ptr<Material> _particleAdditive;
+    std::shared_ptr<Material> _particlePuff;
+    const Material& ParticleMaterial(const ParticleSystem& system) const;
     std::shared_ptr<Material> _trailAlpha;
     std::unordered_map<uint64_t, std::shared_ptr<Mesh>> _trailMeshes;
     std::unordered_map<uint64_t, uint64_t> _trailMeshFrame;

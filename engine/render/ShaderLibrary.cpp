@@ -22,6 +22,12 @@ uniform vec3 uLightDir; // the way the sunlight travels
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
+uniform mat4 uInvViewProj; // clip space back to the world, for the direction a pixel looks in
+uniform vec4 uHorizon;     // sine of the elevation the sky's top colour is reached at, of the haze's depth below
+                           // the horizon, clouds on (1)
+uniform vec3 uGroundColor; // what lies below the horizon far away (the sea)
+uniform mat4 uShadowMatrix; // bent world to the shadow map: xy its texture coordinates, z the depth
+uniform vec4 uShadow;       // on (1) or off (0), darkness, one texel, the share of the map's edge that fades out
 
 float FogFactor(vec3 worldPos)
 {
@@ -44,16 +50,31 @@ vec3 BendWorld(vec3 p)
 )GLSL";
 
 const char* FRAGMENT_COMMON = R"GLSL(
-vec3 SkyAt(float y01)
+// The way this pixel looks, in the world.
+vec3 ViewDirection()
 {
-    return mix(uSkyBottom, uSkyTop, smoothstep(0.0, 1.0, clamp(y01, 0.0, 1.0)));
+    vec2 ndc = (gl_FragCoord.xy - uViewport.xy) / uViewport.zw * 2.0 - 1.0;
+    vec4 a = uInvViewProj * vec4(ndc, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(ndc, 1.0, 1.0);
+    return normalize(b.xyz / b.w - a.xyz / a.w);
 }
 
-// Distant things fade into the sky behind them, so the horizon has no seam.
-vec3 ApplyFog(vec3 color, float fog)
+// The background without clouds: the gradient above the horizon, haze at it, the sea's colour below it.
+// Fog fades into this too, so whatever stands or ends far away (the sea's edge) meets it without a seam.
+vec3 BackgroundAt(vec3 dir)
 {
-    float y01 = (gl_FragCoord.y - uViewport.y) / uViewport.w;
-    return mix(color, SkyAt(y01), fog);
+    float up = dir.y;
+    if (up >= 0.0)
+        return mix(uSkyBottom, uSkyTop, smoothstep(0.0, 1.0, clamp(up / max(uHorizon.x, 0.01), 0.0, 1.0)));
+    return mix(uSkyBottom, uGroundColor, smoothstep(0.0, 1.0, clamp(-up / max(uHorizon.y, 0.001), 0.0, 1.0)));
+}
+
+// `toPoint`: from the camera to the fogged point (the vertex stage's, interpolated: no matrix per pixel).
+vec3 ApplyFog(vec3 color, float fog, vec3 toPoint)
+{
+    if (fog <= 0.0)
+        return color;
+    return mix(color, BackgroundAt(normalize(toPoint)), fog);
 }
 )GLSL";
 
@@ -69,6 +90,9 @@ layout(location = 8) in vec4 iColor;
 uniform vec4 _MainTex_ST;
 
 out vec3 vLight; // sun and ambient light reaching the vertex
+out vec3 vSun;   // the sun's part of it, which a shadow takes away
+out vec3 vShadowPos;
+out vec3 vToPoint;
 out float vFog;
 out vec2 vUV;
 out vec4 vColor;
@@ -83,8 +107,12 @@ void main()
     vec3 n = normalize(m * (aNormal * invScale2));
     // Faces are flat, so light worked out at the corners is the light of the whole face.
     float diffuse = max(dot(n, -uLightDir), 0.0);
-    vLight = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + uLightColor * diffuse;
+    vSun = uLightColor * diffuse;
+    vLight = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + vSun;
+    // Faces turned from the sun are dark already: their shadow test would only add acne.
+    vShadowPos = (uShadowMatrix * vec4(bent + n * 0.04, 1.0)).xyz;
     vFog = FogFactor(bent);
+    vToPoint = bent - uCameraPos;
     vUV = aUV * _MainTex_ST.xy + _MainTex_ST.zw;
     vColor = aColor * iColor;
     gl_Position = uViewProj * vec4(bent, 1.0);
@@ -93,6 +121,9 @@ void main()
 
 const char* STANDARD_FRAGMENT = R"GLSL(
 in vec3 vLight;
+in vec3 vSun;
+in vec3 vShadowPos;
+in vec3 vToPoint;
 in float vFog;
 in vec2 vUV;
 in vec4 vColor;
@@ -101,8 +132,26 @@ uniform sampler2D _MainTex;
 uniform vec4 _Color;
 uniform vec4 _EmissionColor;
 uniform float _Cutoff;
+uniform sampler2DShadow uShadowMap;
 
 out vec4 fragColor;
+
+// Share of the sunlight that reaches this point from the shadow map, fading to full light
+// toward the map's edges so its end draws no line across the track.
+float SunLight()
+{
+    if (uShadow.x < 0.5 || dot(vSun, vSun) < 1e-6)
+        return 1.0;
+    vec3 p = vShadowPos;
+    vec2 edge = min(p.xy, 1.0 - p.xy);
+    float inside = min(edge.x, edge.y);
+    if (inside <= 0.0 || p.z >= 1.0)
+        return 1.0;
+    // One tap: the comparison is filtered between the four nearest texels, which softens the edge enough.
+    float lit = texture(uShadowMap, p);
+    float fade = smoothstep(0.0, uShadow.w, inside);
+    return 1.0 - uShadow.y * (1.0 - lit) * fade;
+}
 
 void main()
 {
@@ -111,8 +160,8 @@ void main()
     if (albedo.a < _Cutoff)
         discard;
 #endif
-    vec3 color = albedo.rgb * vLight + _EmissionColor.rgb;
-    color = ApplyFog(color, vFog);
+    vec3 color = albedo.rgb * (vLight - vSun * (1.0 - SunLight())) + _EmissionColor.rgb;
+    color = ApplyFog(color, vFog, vToPoint);
 #if defined(_ALPHABLEND_ON) || defined(_ALPHAPREMULTIPLY_ON)
     float alpha = albedo.a;
 #else
@@ -127,6 +176,7 @@ void main()
 
 const char* UNLIT_FRAGMENT = R"GLSL(
 in vec3 vLight;
+in vec3 vToPoint;
 in float vFog;
 in vec2 vUV;
 in vec4 vColor;
@@ -144,7 +194,7 @@ void main()
     if (albedo.a < _Cutoff)
         discard;
 #endif
-    vec3 color = ApplyFog(albedo.rgb, vFog);
+    vec3 color = ApplyFog(albedo.rgb, vFog, vToPoint);
 #if defined(_ALPHABLEND_ON) || defined(_ALPHAPREMULTIPLY_ON)
     float alpha = albedo.a;
 #else
@@ -179,16 +229,41 @@ void main()
 }
 )GLSL";
 
+// Depth seen from the sun, for the shadow map: the same bent world the camera sees.
+const char* SHADOW_CASTER_VERTEX = R"GLSL(
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in mat4 iModel;
+
+void main()
+{
+    vec3 bent = BendWorld((iModel * vec4(aPosition, 1.0)).xyz);
+    gl_Position = uViewProj * vec4(bent, 1.0);
+}
+)GLSL";
+
+const char* SHADOW_CASTER_FRAGMENT = R"GLSL(
+out vec4 fragColor;
+
+void main()
+{
+    fragColor = vec4(1.0);
+}
+)GLSL";
+
 // Camera-facing particles: centre and size, colour, rotation per instance.
 const char* PARTICLE_VERTEX = R"GLSL(
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec2 aUV;
 layout(location = 4) in vec4 iCenterSize;
 layout(location = 5) in vec4 iColor;
-layout(location = 6) in vec4 iParams; // rotation in radians
+layout(location = 6) in vec4 iParams; // rotation in radians, seed
 
 out float vFog;
+out vec3 vToPoint;
 out vec2 vUV;
+out vec2 vTurned; // the corner in the particle's own frame (which turns with it), -1..1
+out float vUp;    // and how far up the screen it is from the middle, -1..1
+out float vSeed;
 out vec4 vColor;
 
 void main()
@@ -200,7 +275,11 @@ void main()
     q = vec2(q.x * c - q.y * s, q.x * s + q.y * c);
     vec3 world = centre + uCameraRight * q.x + uCameraUp * q.y;
     vFog = FogFactor(world);
+    vToPoint = world - uCameraPos;
     vUV = aUV;
+    vTurned = aPosition.xy * 2.0;
+    vUp = q.y / max(iCenterSize.w, 1e-4) * 2.0;
+    vSeed = iParams.y;
     vColor = iColor;
     gl_Position = uViewProj * vec4(world, 1.0);
 }
@@ -208,7 +287,11 @@ void main()
 
 const char* PARTICLE_FRAGMENT = R"GLSL(
 in float vFog;
+in vec3 vToPoint;
 in vec2 vUV;
+in vec2 vTurned;
+in float vUp;
+in float vSeed;
 in vec4 vColor;
 
 uniform sampler2D _MainTex;
@@ -216,12 +299,39 @@ uniform vec4 _Color;
 
 out vec4 fragColor;
 
+#ifdef _PUFF
+float PuffHash(vec2 p)
+{
+    return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
+}
+
+float PuffNoise(vec2 p)
+{
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(PuffHash(i), PuffHash(i + vec2(1.0, 0.0)), f.x),
+               mix(PuffHash(i + vec2(0.0, 1.0)), PuffHash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
+#endif
+
 void main()
 {
     float r = length(vUV * 2.0 - 1.0);
+#ifdef _PUFF
+    // No edge at all: a bell from the middle, broken into lumps that differ from puff to puff.
+    vec2 q = vTurned * 1.6 + vec2(vSeed * 37.0, vSeed * 91.0);
+    float lumps = 0.55 * PuffNoise(q) + 0.3 * PuffNoise(q * 2.1) + 0.15;
+    float soft = exp(-r * r * 3.2) * smoothstep(1.0, 0.7, r) * (0.45 + 0.9 * lumps);
+    // Lit from above: the underside of a cloud of dust is a little darker.
+    float shade = 0.96 + 0.1 * vUp;
+#else
     float soft = clamp(1.0 - r, 0.0, 1.0);
     soft = soft * soft * (3.0 - 2.0 * soft);
+    float shade = 1.0;
+#endif
     vec4 color = vColor * _Color * texture(_MainTex, vUV);
+    color.rgb *= shade;
     float alpha = color.a * soft;
     if (alpha <= 0.002)
         discard;
@@ -229,7 +339,7 @@ void main()
     // Added light fades out with distance instead of turning the colour of the sky.
     fragColor = vec4(color.rgb * alpha * (1.0 - vFog), 1.0);
 #else
-    fragColor = vec4(ApplyFog(color.rgb, vFog), alpha);
+    fragColor = vec4(ApplyFog(color.rgb, vFog, vToPoint), alpha);
 #endif
 }
 )GLSL";
@@ -237,6 +347,7 @@ void main()
 // Ribbons built on the CPU in world space; v runs across the ribbon.
 const char* TRAIL_FRAGMENT = R"GLSL(
 in vec3 vLight;
+in vec3 vToPoint;
 in float vFog;
 in vec2 vUV;
 in vec4 vColor;
@@ -256,7 +367,7 @@ void main()
 #ifdef _ADDITIVE
     fragColor = vec4(color.rgb * alpha * (1.0 - vFog), 1.0);
 #else
-    fragColor = vec4(ApplyFog(color.rgb, vFog), alpha);
+    fragColor = vec4(ApplyFog(color.rgb, vFog, vToPoint), alpha);
 #endif
 }
 )GLSL";
@@ -274,12 +385,44 @@ void main()
 const char* SKY_FRAGMENT = R"GLSL(
 out vec4 fragColor;
 
+float Hash(vec2 p)
+{
+    return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
+}
+
+float Noise(vec2 p)
+{
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), f.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), f.x),
+               f.y);
+}
+
+// A few soft clouds on a layer high above, passing over as the camera moves: three octaves of value noise
+// with most of it cut away, so the sky stays mostly clear.
+float Clouds(vec3 dir)
+{
+    if (dir.y <= 0.02)
+        return 0.0;
+    vec2 p = (uCameraPos.xz + dir.xz * (40.0 / dir.y)) * 0.01;
+    float n = Noise(p) * 0.55 + Noise(p * 2.03 + 17.0) * 0.3 + Noise(p * 4.1 + 41.0) * 0.15;
+    float cover = smoothstep(0.6, 0.78, n);
+    // Thinner toward the horizon, where the layer is seen flat and far (measured against the visible sky).
+    return cover * smoothstep(0.05, 0.35, dir.y / max(uHorizon.x, 0.01));
+}
+
 void main()
 {
-    float y01 = (gl_FragCoord.y - uViewport.y) / uViewport.w;
+    vec3 dir = ViewDirection();
+    vec3 color = BackgroundAt(dir);
+    if (uHorizon.z > 0.5) {
+        float c = Clouds(dir);
+        color = mix(color, mix(vec3(1.0), uSkyBottom, 0.25), c * 0.85);
+    }
     // A little noise keeps the long gradient free of bands.
     float noise = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) - 0.5;
-    fragColor = vec4(SkyAt(y01) + noise / 255.0, 1.0);
+    fragColor = vec4(color + noise / 255.0, 1.0);
 }
 )GLSL";
 
@@ -297,6 +440,7 @@ layout(location = 9) in vec4 iClip;  // clip rectangle, like iRect
 #ifdef _WORLD_SPACE
 uniform mat4 uPlaneToWorld;
 out float vFog;
+out vec3 vToPoint;
 #else
 uniform vec2 uScreenSize;
 #endif
@@ -325,6 +469,7 @@ void main()
 #ifdef _WORLD_SPACE
     vec3 bent = BendWorld((uPlaneToWorld * vec4(px, 0.0, 1.0)).xyz);
     vFog = FogFactor(bent);
+    vToPoint = bent - uCameraPos;
     gl_Position = uViewProj * vec4(bent, 1.0);
 #else
     gl_Position = vec4(px.x / uScreenSize.x * 2.0 - 1.0, 1.0 - px.y / uScreenSize.y * 2.0, 0.0, 1.0);
@@ -343,6 +488,7 @@ flat in vec4 vFill;
 flat in vec4 vClip;
 #ifdef _WORLD_SPACE
 in float vFog;
+in vec3 vToPoint;
 uniform float uFade;
 #endif
 
@@ -415,7 +561,7 @@ void main()
     if (color.a <= 0.0)
         discard;
 #ifdef _WORLD_SPACE
-    color.rgb = ApplyFog(color.rgb, vFog);
+    color.rgb = ApplyFog(color.rgb, vFog, vToPoint);
     color.a *= uFade;
 #endif
     fragColor = color;
@@ -494,7 +640,7 @@ std::vector<ShaderInfo> MakeShaders()
     particle.properties = Join({{"_Color", ShaderPropertyType::Color, white},
                                 {"_MainTex", ShaderPropertyType::Texture, st}},
                                BlendProperties(5, 10, 0, 0));
-    particle.keywords = {"_ADDITIVE"};
+    particle.keywords = {"_ADDITIVE", "_PUFF"};
     particle.vertexSource = PARTICLE_VERTEX;
     particle.fragmentSource = PARTICLE_FRAGMENT;
     shaders.push_back(particle);
@@ -516,6 +662,13 @@ std::vector<ShaderInfo> MakeShaders()
     sky.vertexSource = SKY_VERTEX;
     sky.fragmentSource = SKY_FRAGMENT;
     shaders.push_back(sky);
+
+    ShaderInfo caster;
+    caster.name = "ShadowCaster";
+    caster.forMaterials = false;
+    caster.vertexSource = SHADOW_CASTER_VERTEX;
+    caster.fragmentSource = SHADOW_CASTER_FRAGMENT;
+    shaders.push_back(caster);
 
     ShaderInfo ui;
     ui.name = "UI";
@@ -562,7 +715,7 @@ std::string ShaderLibrary::Compose(const ShaderInfo& shader, bool fragmentStage,
                                    const std::vector<std::string>& keywords, ShaderDialect dialect)
 {
     std::string source = dialect == ShaderDialect::Es300
-                             ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                             ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n"
                              : "#version 330 core\n";
     for (const std::string& keyword : keywords)
         if (shader.HasKeyword(keyword))

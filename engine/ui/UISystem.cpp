@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/TypeInfo.h"
 #include "engine/base/Screen.h"
+#include "engine/base/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -116,9 +117,11 @@ std::vector<Canvas*> UISystem::SortedCanvases() const
 }
 
 void UISystem::Visit(const GameObject& object, const Canvas& canvas, Vector2 screenPixels, bool isRoot,
-                     const WalkState& parent, std::vector<Element>& out) const
+                     const WalkState& parent, std::vector<Element>& out, bool leaving) const
 {
-    if (!object.ActiveInHierarchy())
+    // The walk only goes down from objects it drew, so being active itself is being active in the hierarchy
+    // (a leaving object is walked although it is not).
+    if (!leaving && !object.ActiveSelf())
         return;
     WalkState here = parent;
     InterfaceParts parts;
@@ -202,27 +205,111 @@ void EmitElements(const std::vector<UISystem::Element>& elements, std::vector<UI
 
 } // namespace
 
+void UISystem::FadeOut(GameObject& root, float duration, float toScale)
+{
+    std::erase_if(_leaving, [&root](const Leaving& l) { return l.root.Get() == &root; });
+    if (!(duration > 0.0f) || root.ActiveSelf())
+        return;
+    Canvas* canvas = nullptr;
+    for (Transform* t = root.GetTransform().Parent(); t && !canvas; t = t->Parent())
+        canvas = t->GetGameObject().GetComponent<Canvas>();
+    if (!canvas || canvas->IsWorldSpace())
+        return;
+    _leaving.push_back({&root, canvas, Time::RealtimeSinceStartup(), duration, toScale});
+}
+
+bool UISystem::IsFadingOut(const GameObject& root) const
+{
+    const double now = Time::RealtimeSinceStartup();
+    for (const Leaving& l : _leaving)
+        if (l.root.Get() == &root && !root.ActiveSelf() && now - l.start < l.duration)
+            return true;
+    return false;
+}
+
+void UISystem::EmitLeaving(const Canvas& canvas, Vector2 screenPixels, std::vector<UIQuad>& quads)
+{
+    const double now = Time::RealtimeSinceStartup();
+    for (const Leaving& l : _leaving) {
+        const GameObject* root = l.root.Get();
+        if (l.canvas.Get() != &canvas || !root || root->ActiveSelf() || now - l.start >= l.duration)
+            continue;
+        const Transform* parent = root->GetTransform().Parent();
+        if (!parent || !parent->GetGameObject().ActiveInHierarchy())
+            continue;
+        // Where the object's parent lays it out, as the walk from the canvas would.
+        WalkState state;
+        state.layout = {canvas.CanvasRect(screenPixels), Vector2(1.0f)};
+        std::vector<const GameObject*> chain;
+        for (const Transform* t = parent; t && &t->GetGameObject() != &canvas.GetGameObject(); t = t->Parent())
+            chain.push_back(&t->GetGameObject());
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            InterfaceParts parts;
+            parts.Sort(**it);
+            if (parts.rect)
+                state.layout = parts.rect->LayoutIn(state.layout);
+            if (parts.group && parts.group->Enabled())
+                state.alpha = parts.group->ignoreParentGroups ? parts.group->alpha : state.alpha * parts.group->alpha;
+        }
+        std::vector<Element> elements;
+        Visit(*root, canvas, screenPixels, false, state, elements, true);
+        const size_t first = quads.size();
+        EmitElements(elements, quads);
+        if (quads.size() == first)
+            continue;
+        // Eased out: quick at first, settling as it goes.
+        const float u = Math::Clamp01(static_cast<float>((now - l.start) / l.duration));
+        const float eased = u * (2.0f - u);
+        const float scale = 1.0f + (l.toScale - 1.0f) * eased;
+        const float alpha = 1.0f - eased;
+        Vector2 lo(INFINITY), hi(-INFINITY);
+        for (size_t i = first; i < quads.size(); ++i) {
+            lo = glm::min(lo, quads[i].min);
+            hi = glm::max(hi, quads[i].max);
+        }
+        const Vector2 centre = (lo + hi) * 0.5f;
+        auto shrink = [&](Vector2 p) { return centre + (p - centre) * scale; };
+        for (size_t i = first; i < quads.size(); ++i) {
+            UIQuad& q = quads[i];
+            q.min = shrink(q.min);
+            q.max = shrink(q.max);
+            if (q.clipMin.x > -1e8f)
+                q.clipMin = shrink(q.clipMin);
+            if (q.clipMax.x < 1e8f)
+                q.clipMax = shrink(q.clipMax);
+            q.cornerRadius *= scale;
+            q.color.a *= alpha;
+        }
+    }
+    std::erase_if(_leaving, [now](const Leaving& l) {
+        const GameObject* root = l.root.Get();
+        return !root || root->ActiveSelf() || !l.canvas.Get() || now - l.start >= l.duration;
+    });
+}
+
 const UIDrawList& UISystem::BuildDrawList(Vector2 screenPixels)
 {
-    struct WorldCanvas {
+    struct WorldCanvas { // a canvas and its elements (either kind)
         const Canvas* canvas;
         std::vector<Element> elements;
     };
-    std::vector<Element> elements;
+    std::vector<WorldCanvas> screen;
     std::vector<WorldCanvas> world;
     for (const Canvas* canvas : SortedCanvases()) {
-        if (canvas->IsWorldSpace()) {
-            world.push_back({canvas, {}});
-            CollectCanvas(*canvas, screenPixels, world.back().elements);
-        } else {
-            CollectCanvas(*canvas, screenPixels, elements);
-        }
+        std::vector<WorldCanvas>& kind = canvas->IsWorldSpace() ? world : screen;
+        kind.push_back({canvas, {}});
+        CollectCanvas(*canvas, screenPixels, kind.back().elements);
     }
     // An atlas that had to start over mid-frame invalidates the text quads made before: lay out once more.
     for (int attempt = 0;; ++attempt) {
         const uint32_t resets = _atlas.ResetCount();
         _drawList.quads.clear();
-        EmitElements(elements, _drawList.quads);
+        for (const WorldCanvas& entry : screen) {
+            EmitElements(entry.elements, _drawList.quads);
+            // What leaves this canvas goes over the rest of it, as it did while it was shown.
+            if (!_leaving.empty())
+                EmitLeaving(*entry.canvas, screenPixels, _drawList.quads);
+        }
         _worldDrawList.quads.clear();
         _worldCanvases.clear();
         for (const WorldCanvas& entry : world) {
@@ -342,6 +429,7 @@ void UISystem::OnEngineReset()
 {
     _canvases.clear();
     _buttons.clear();
+    _leaving.clear();
     _drawList.quads.clear();
     _worldDrawList.quads.clear();
     _worldCanvases.clear();

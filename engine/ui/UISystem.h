@@ -65,6 +65,14 @@ public:
 
     /// Active and enabled canvases (both kinds) by sorting order, then creation: how the screen-space ones draw.
     std::vector<Canvas*> SortedCanvases() const;
+    /// Keeps drawing an object's interface for `duration` seconds of real time after it was deactivated,
+    /// shrinking toward `toScale` about its centre and fading out, so a screen or popup leaves instead of
+    /// vanishing. What leaves takes no pointer hits and runs no steps (it is inactive); it is dropped early when
+    /// the object is active again, removed, or its canvas is no longer drawn. An object of a world-space canvas
+    /// just goes.
+    void FadeOut(GameObject& root, float duration, float toScale);
+    /// Whether an object is still leaving the screen.
+    bool IsFadingOut(const GameObject& root) const;
     /// The glyph atlas that text quads sample.
     FontAtlas& Atlas() { return _atlas; }
 
@@ -80,12 +88,23 @@ public:
 private:
     struct WalkState;
     UISystem();
+    /// `leaving`: the object is walked although it is inactive itself (its parents must be active).
     void Visit(const GameObject& object, const Canvas& canvas, Vector2 screenPixels, bool isRoot,
-               const WalkState& parent, std::vector<Element>& out) const;
+               const WalkState& parent, std::vector<Element>& out, bool leaving = false) const;
     void CollectCanvas(const Canvas& canvas, Vector2 screenPixels, std::vector<Element>& out) const;
     static Graphic* Raycast(const std::vector<Element>& elements, Vector2 screenPoint);
     static Button* ButtonFor(Graphic* hit);
 
+    struct Leaving {
+        Ref<GameObject> root;
+        Ref<Canvas> canvas;
+        double start = 0.0;
+        float duration = 0.0f;
+        float toScale = 1.0f;
+    };
+    /// Appends the quads of the objects leaving from this canvas, shrunk and faded for the time gone.
+    void EmitLeaving(const Canvas& canvas, Vector2 screenPixels, std::vector<UIQuad>& quads);
+    std::vector<Leaving> _leaving;
     std::vector<Ref<Canvas>> _canvases;
     std::vector<Ref<Button>> _buttons;
     UIDrawList _drawList;

@@ -11,6 +11,8 @@
 #include "engine/render/Camera.h"
 #include "engine/tween/Tweens.h"
 
+#include <cmath>
+
 namespace Quorvel {
 
 using namespace Engine;
@@ -119,6 +121,31 @@ void Cam::ResetPosition()
 void Cam::MoveAngle(const Vector3& angle, float duration)
 {
     Tweens::LocalRotate(CameraTransform(), angle, duration);
+}
+
+void Cam::WatchFall(Transform& target)
+{
+    StartRoutine(FallWatch(&target));
+}
+
+Routine Cam::FallWatch(Ref<Transform> target)
+{
+    Transform& rig = GetTransform();
+    float elapsed = 0.0f;
+    while (target && elapsed < FALL_WATCH_TIME) {
+        const float dt = Time::DeltaTime();
+        elapsed += dt;
+        // Smoothed, so the move starts gently however fast the fall is.
+        const float k = 1.0f - std::exp(-4.0f * dt);
+        Transform& camera = CameraTransform();
+        // Steeply from above: a shallow view would lose the character behind the edge of the hole.
+        const Vector3 wanted = target->Position() + FALL_WATCH_OFFSET;
+        rig.SetPosition(rig.Position() + (wanted - camera.Position()) * k);
+        const Vector3 look = target->Position() + Vector3(0.0f, 0.6f, 0.0f) - camera.Position();
+        if (glm::length(look) > 1e-3f)
+            camera.SetRotation(Math::Slerp(camera.Rotation(), Math::LookRotation(look), k));
+        co_await WaitNextFrame();
+    }
 }
 
 void Cam::MoveToChest()

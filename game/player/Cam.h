@@ -50,6 +50,13 @@ public:
     void ResetPosition();
     /// Turns the camera's local rotation to the Euler angles `angle`, each axis the shortest way.
     void MoveAngle(const Engine::Vector3& angle, float duration);
+    /// Follows a fall with the eye: for a few seconds the camera glides over the hole, high and close, and turns
+    /// to keep `target` in the middle of the view, so the screen that follows shows the character down there
+    /// instead of the edge it fell past. Stopped at the next return home, like the chest flight.
+    void WatchFall(Engine::Transform& target);
+    /// Seconds the fall is followed, and where the camera goes, from the falling character.
+    static constexpr float FALL_WATCH_TIME = 2.5f;
+    static constexpr Engine::Vector3 FALL_WATCH_OFFSET{0.0f, 8.0f, -2.5f};
     /// Flies the rig to the level's chest and circles it until the next return home.
     void MoveToChest();
 
@@ -65,6 +72,7 @@ protected:
 private:
     Engine::Transform& CameraTransform() const;
     Engine::Routine ChestFlight();
+    Engine::Routine FallWatch(Engine::Ref<Engine::Transform> target);
 };
 
 } // namespace Quorvel

@@ -203,8 +203,9 @@ void Character::Fall()
     Lose(true);
     Transform& body = GetTransform();
     Tweens::MoveY(body, body.Position().y - FALL_DEPTH, FALL_TIME);
-    // The camera stays where it is and watches the fall.
+    // The camera stops following and watches the fall, looking down after the character.
     CAM->Constraint().constraintActive = false;
+    CAM->WatchFall(body);
 }
 
 Tween Character::TweenScale(const Vector3& end, float duration)

@@ -7,6 +7,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/tween/Easing.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/UISystem.h"
 
 namespace Quorvel {
 
@@ -14,7 +15,10 @@ QV_REGISTER_COMPONENT(MenuTransition)
 
 void MenuTransition::Describe(Engine::TypeDescription<MenuTransition>& d)
 {
-    d.Field("duration", &MenuTransition::duration).Field("fromScale", &MenuTransition::fromScale);
+    d.Field("duration", &MenuTransition::duration)
+        .Field("fromScale", &MenuTransition::fromScale)
+        .Field("exitDuration", &MenuTransition::exitDuration)
+        .Field("exitScale", &MenuTransition::exitScale);
 }
 
 void MenuTransition::OnEnable()
@@ -59,6 +63,9 @@ void MenuTransition::OnUpdate(float)
 void MenuTransition::OnDisable()
 {
     Finish();
+    // Only the object itself being switched off leaves on screen (not its whole interface going, nor the scene).
+    if (!GetGameObject().ActiveSelf())
+        Engine::UISystem::Instance().FadeOut(GetGameObject(), exitDuration, exitScale);
 }
 
 void MenuTransition::Finish()

@@ -10,10 +10,11 @@ class CanvasGroup;
 
 namespace Quorvel {
 
-/// The entrance of a screen or popup: each time its object becomes active it grows from a little smaller and
-/// fades in over a few tenths of a second of real time (a paused game or an ad's stopped clock do not hold it
-/// back). A press anywhere finishes it at once. It always ends on the scale and alpha the object had before,
-/// so a screen shown twice looks the same both times.
+/// The entrance and exit of a screen or popup: each time its object becomes active it grows from a little
+/// smaller and fades in over a few tenths of a second of real time (a paused game or an ad's stopped clock do
+/// not hold it back); a press anywhere finishes it at once. It always ends on the scale and alpha the object had
+/// before, so a screen shown twice looks the same both times. When the object is deactivated it goes at once
+/// for the game (no steps, no presses) while the interface keeps drawing it shrinking and fading out.
 class MenuTransition final : public QVBehaviour {
     QV_COMPONENT(MenuTransition, QVBehaviour)
 public:
@@ -21,6 +22,9 @@ public:
     float duration = 0.25f;
     /// The share of its scale the object starts from.
     float fromScale = 0.88f;
+    /// Seconds of the exit (0: none) and the share of its scale it shrinks to.
+    float exitDuration = 0.18f;
+    float exitScale = 0.92f;
 
     bool IsPlaying() const { return _playing; }
     /// Jumps to the end: the object's own scale and alpha.

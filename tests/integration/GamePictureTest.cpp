@@ -2,7 +2,7 @@
 // of the main scene, then a frame of the run after the play button was pressed through the input path, and the
 // skin shop opened from the home screen, a breaker smashing a diamond wall, and the pause, lose and win screens.
 // The pictures are kept next to the test program (game-home.png, game-running.png, game-shop.png, game-wall.png,
-// game-pause.png, game-lose.png, game-win.png). Skipped where no GL window opens.
+// game-pause.png, game-lose.png, game-fall.png, game-win.png). Skipped where no GL window opens.
 #include "support/PictureTest.h"
 #include "game/services/FrameworkFixture.h"
 
@@ -31,6 +31,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Text.h"
 
 #include <gtest/gtest.h>
@@ -239,4 +240,37 @@ TEST_F(GamePictureTest, ThePauseTheLoseAndTheWinScreensReadOverTheScene)
     const Rgb dark = starCentre(2);
     EXPECT_TRUE(lit.r > 200 && lit.g > 150 && lit.b < 110) << "a lit star: " << lit.r << "," << lit.g << "," << lit.b;
     EXPECT_FALSE(dark.r > 200 && dark.g > 150 && dark.b < 110) << "an unearned star is not gold";
+}
+
+TEST_F(GamePictureTest, AFallThroughTheTrackIsWatchedDownToTheLoseScreen)
+{
+    std::string error;
+    ASSERT_TRUE(Engine::SceneLoader::LoadSceneChecked("Scenes/Main", error)) << error;
+    scene.StepFrames(3);
+    Game& game = *QVBehaviour::GAME;
+    auto& home = *dynamic_cast<MenuHome*>(game.menuHome.Get());
+    auto& lose = *dynamic_cast<MenuLose*>(game.menuLose.Get());
+    Tap(*home.bPlay);
+    scene.StepFrames(60);
+    ASSERT_EQ(game.GetState(), Game::States::Playing);
+    // The track giving way under the runner, as ice does: it drops three units and the camera looks after it.
+    Character& runner = *QVBehaviour::PLAYER->GetCurrentCharacter();
+    const Engine::Vector3 at = runner.GetTransform().Position();
+    for (Engine::MeshRenderer* piece : game.map->GetGameObject().GetComponentsInChildren<Engine::MeshRenderer>()) {
+        const Engine::Bounds b = piece->WorldBounds();
+        for (float dz = -1.0f; dz <= 4.0f; dz += 0.5f)
+            if (b.Contains(Engine::Vector3(at.x, -0.05f, at.z + dz))) {
+                piece->GetGameObject().SetActive(false);
+                break;
+            }
+    }
+    scene.StepFrames(150);
+    Capture("game-fall.png");
+    ASSERT_EQ(game.GetState(), Game::States::Lose);
+    const Engine::Vector3 body = runner.GetTransform().Position() + Engine::Vector3(0.0f, 0.4f, 0.0f);
+    const Engine::Vector3 seen = Engine::Camera::Main()->WorldToScreenPoint(body);
+    EXPECT_GT(seen.z, 0.0f);
+    EXPECT_TRUE(seen.x > 0.0f && seen.x < WIDTH && seen.y > 0.0f && seen.y < HEIGHT) << seen.x << ", " << seen.y;
+    const Engine::UIRect retry = lose.bRetry->GetComponent<Engine::RectTransform>()->ScreenRect(Engine::Vector2(WIDTH, HEIGHT));
+    EXPECT_FALSE(retry.Contains(Engine::Vector2(seen))) << "not under the retry button";
 }

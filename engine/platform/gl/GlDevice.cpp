@@ -112,6 +112,10 @@ struct GlDevice::Impl {
     GLsizeiptr instanceOffset = 0;
     Target scene;   // multisampled (when samples > 1)
     Target resolved; // what the interface, the window and screenshots see
+    GLuint shadowFbo = 0;
+    GLuint shadowDepth = 0; // depth texture compared on lookup (hardware-filtered shadow taps)
+    int shadowSize = 0;
+    bool shadowFailed = false;
     int width = 0;
     int height = 0;
     ProgramObject* current = nullptr;
@@ -170,6 +174,46 @@ struct GlDevice::Impl {
         } else {
             DestroyTarget(scene);
         }
+    }
+
+    void DestroyShadowMap()
+    {
+        if (shadowFbo)
+            glDeleteFramebuffers(1, &shadowFbo);
+        if (shadowDepth)
+            glDeleteTextures(1, &shadowDepth);
+        shadowFbo = 0;
+        shadowDepth = 0;
+        shadowSize = 0;
+    }
+
+    bool MakeShadowMap(int size)
+    {
+        DestroyShadowMap();
+        glGenTextures(1, &shadowDepth);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, shadowDepth);
+        // 24-bit depth as a texture is core in OpenGL ES 3.0 (WebGL 2) as on the desktop.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (!complete) {
+            DestroyShadowMap();
+            return false;
+        }
+        shadowSize = size;
+        return true;
     }
 
     GLint Location(const char* name)
@@ -252,6 +296,7 @@ GlDevice::~GlDevice()
         glDeleteBuffers(1, &d.instanceBuffer);
     d.DestroyTarget(d.scene);
     d.DestroyTarget(d.resolved);
+    d.DestroyShadowMap();
 }
 
 bool GlDevice::Initialize(std::string& error)
@@ -600,6 +645,43 @@ void GlDevice::DrawMesh(GpuHandle mesh, const float* instances, size_t instanceC
     if (bytes <= INSTANCE_RING_BYTES)
         d.instanceOffset += (bytes + 255) / 256 * 256;
     glBindVertexArray(0);
+}
+
+bool GlDevice::SupportsShadowMaps() const { return !_impl->shadowFailed; }
+
+bool GlDevice::BeginShadowPass(int size)
+{
+    Impl& d = *_impl;
+    if (d.shadowFailed || size <= 0)
+        return false;
+    if (size != d.shadowSize && !d.MakeShadowMap(size)) {
+        // Reported once; the renderer draws blob shadows from now on.
+        d.shadowFailed = true;
+        Log::Error("GlDevice: the shadow map framebuffer is incomplete; drawing blob shadows instead");
+        glBindFramebuffer(GL_FRAMEBUFFER, d.samples > 1 ? d.scene.fbo : d.resolved.fbo);
+        return false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
+    glViewport(0, 0, size, size);
+    glDepthMask(GL_TRUE);
+    d.state.depthWrite = true;
+    glClear(GL_DEPTH_BUFFER_BIT);
+    return true;
+}
+
+void GlDevice::EndShadowPass()
+{
+    Impl& d = *_impl;
+    glBindFramebuffer(GL_FRAMEBUFFER, d.samples > 1 ? d.scene.fbo : d.resolved.fbo);
+    glViewport(0, 0, d.width, d.height);
+}
+
+void GlDevice::BindShadowMap(int unit, const char* samplerName)
+{
+    Impl& d = *_impl;
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    glBindTexture(GL_TEXTURE_2D, d.shadowDepth);
+    SetUniformInt(samplerName, unit);
 }
 
 void GlDevice::ResolveScene()

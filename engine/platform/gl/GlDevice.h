@@ -53,6 +53,10 @@ public:
     void SetUniformInt(const char* name, int value) override;
     void BindTexture(int unit, GpuHandle texture, const char* samplerName) override;
     void DrawMesh(GpuHandle mesh, const float* instances, size_t instanceCount, const InstanceLayout& layout) override;
+    bool SupportsShadowMaps() const override;
+    bool BeginShadowPass(int size) override;
+    void EndShadowPass() override;
+    void BindShadowMap(int unit, const char* samplerName) override;
     void ResolveScene() override;
     void EndFrame() override;
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;

@@ -206,6 +206,7 @@ TEST_F(RenderPixelTest, ATransparentTintShowsWhatLiesBehind)
 TEST_F(RenderPixelTest, BlobShadowDarkensTheGroundBeneathAndNotElsewhere)
 {
     BuildStage();
+    RenderSystem::Instance().shadowMapSize = 0; // blob shadows are what a device without shadow maps draws
     GameObject* character = scene->Create("Character");
     character->GetTransform().SetPosition({0, 1.0f, 8});
     auto* body = character->AddComponent<MeshRenderer>();
@@ -221,6 +222,64 @@ TEST_F(RenderPixelTest, BlobShadowDarkensTheGroundBeneathAndNotElsewhere)
     Draw();
     EXPECT_LT(AtWorld(beside).Luma(), plainBeside.Luma() * 9 / 10);
     EXPECT_TRUE(Near(AtWorld(away), plainAway, 3));
+}
+
+TEST_F(RenderPixelTest, ObstaclesCastShadowsAwayFromTheSunAndOnlyThere)
+{
+    BuildStage();
+    // A sun from the right and behind, fairly low: a tall post's shadow falls ahead and to the left.
+    GameObject::Find("Sun")->GetTransform().SetEulerAngles({40, 40, 0});
+    const Vector3 sunward = -RenderSystem::Instance().MainLight()->Direction();
+    Box({1.5f, 1.5f, 8}, {0.6f, 3.0f, 0.6f}, Color(0.9f, 0.15f, 0.1f));
+    // Along the shadow (the ground point the post's middle throws onto) and a point the sun reaches.
+    const Vector3 middle(1.5f, 1.5f, 8);
+    const Vector3 shaded = middle - sunward * (1.5f / sunward.y);
+    const Vector3 lit(-2.0f, 0.0f, 4.0f);
+
+    for (const int size : {1024, 0}) {
+        RenderSystem::Instance().shadowMapSize = size;
+        Draw();
+        const int ground = AtWorld(lit).Luma();
+        if (size > 0) {
+            EXPECT_LT(AtWorld(shaded).Luma(), ground * 85 / 100) << "the shadow lies where the sun is blocked";
+            EXPECT_GT(RenderSystem::Instance().LastFrameStats().shadowCasters, 0);
+            EXPECT_EQ(RenderSystem::Instance().LastFrameStats().blobShadows, 0) << "no second, blob shadow";
+        } else {
+            EXPECT_TRUE(Near(AtWorld(shaded), AtWorld(lit), 6)) << "without a shadow map the ground is plain";
+        }
+        // The top of the track, lit, does not shade itself (no acne) with or without the map.
+        EXPECT_TRUE(Near(AtWorld({-2.0f, 0.0f, 12.0f}), AtWorld(lit), 6)) << size;
+    }
+}
+
+TEST_F(RenderPixelTest, TheFarEdgeOfTheGroundMeltsIntoTheHazeBelowTheHorizon)
+{
+    BuildStage();
+    // A sea-blue ground that ends 60 ahead, under fog only a third of the way there: beyond its edge the
+    // background's own sea colour goes on, so there is no line where the ground stops.
+    const Color sea(0.3f, 0.8f, 0.95f);
+    Box({0, -0.5f, 5}, {60, 1, 110}, sea).GetGameObject().SetName("Sea"); // fog is worked out at the corners
+
+    GameObject::Find("Floor")->SetActive(false);
+    camera->fog = true;
+    camera->fogStart = 10.0f;
+    camera->fogEnd = 150.0f;
+    // High enough that the edge lies below the haze at the horizon, where the sea's colour has taken over.
+    camera->GetTransform().SetPosition({0, 8, -6});
+    camera->GetTransform().SetEulerAngles({9, 0, 0});
+    const Vector3 edge(0, 0, 60);
+    const Vector3 screen = camera->WorldToScreenPoint(edge);
+    const auto row = [&](float dy) { return At(WIDTH / 2, static_cast<int>(screen.y + dy)); };
+
+    Draw();
+    EXPECT_FALSE(Near(row(-4.0f), row(2.0f), 12)) << "without a colour for the sea the haze is paler than the ground";
+    const Rgb near = AtWorld({0, 0, 8});
+    camera->groundColor = Color::FromBytes(static_cast<uint8_t>(near.r), static_cast<uint8_t>(near.g),
+                                           static_cast<uint8_t>(near.b));
+    Draw();
+    EXPECT_TRUE(Near(row(-4.0f), row(2.0f), 16)) << "just past the edge and just before it";
+    const Rgb top = At(WIDTH / 2, 2);
+    EXPECT_GT(top.b, top.r + 40) << "the sky above is still blue";
 }
 
 TEST_F(RenderPixelTest, FogFadesFarThingsIntoTheSkyBehindThem)
@@ -394,6 +453,52 @@ TEST_F(RenderPixelTest, ParticlesAndTrailsGlowOverTheScene)
     EXPECT_GT(ribbon.b, 150);
     EXPECT_LT(ribbon.r, 120);
     EXPECT_GT(RenderSystem::Instance().LastFrameStats().particles, 0);
+}
+
+TEST_F(RenderPixelTest, ParticlesHaveNoRimAndAPuffOfDustIsLumpyWhereADiscIsEven)
+{
+    BuildStage();
+    Box({0, 2.5f, 9}, {6, 5, 1}, Color(0.1f, 0.1f, 0.12f)); // a dark wall all round behind the particle
+    GameObject* fx = scene->Create("Dust");
+    fx->GetTransform().SetPosition({0, 2.2f, 6});
+    auto* dust = fx->AddComponent<ParticleSystem>();
+    dust->playOnAwake = false;
+    dust->startSpeed = 0.0f;
+    dust->startSize = 2.4f;
+    dust->startLifetime = 10.0f;
+    dust->startColor = Color(0.9f, 0.8f, 0.6f, 1.0f);
+    dust->shape.type = ParticleShapeType::Sphere;
+    dust->shape.radius = 0.001f;
+    dust->emission.rateOverTime = 0.0f;
+    dust->Emit(1);
+    const Vector3 centre = camera->WorldToScreenPoint(fx->GetTransform().Position());
+    const float radius = (camera->WorldToScreenPoint(fx->GetTransform().Position() + Vector3(1.2f, 0, 0)).x - centre.x);
+    // Lumas round a ring at a share of the particle's radius.
+    auto ring = [&](float share) {
+        std::vector<int> lumas;
+        for (int k = 0; k < 24; ++k) {
+            const float a = static_cast<float>(k) / 24.0f * 2.0f * Math::PI;
+            lumas.push_back(At(Vector2(centre.x + std::cos(a) * radius * share, centre.y + std::sin(a) * radius * share)).Luma());
+        }
+        return lumas;
+    };
+    auto spread = [](const std::vector<int>& v) { return *std::max_element(v.begin(), v.end()) - *std::min_element(v.begin(), v.end()); };
+    struct Case {
+        ParticleLook look;
+        bool lumpy; // uneven round a ring half way out
+    };
+    for (const Case& c : {Case{ParticleLook::Disc, false}, Case{ParticleLook::Puff, true}}) {
+        dust->look = c.look;
+        Draw();
+        const int wall = AtWorld({2.8f, 2.2f, 8.5f}).Luma();
+        SCOPED_TRACE(c.look == ParticleLook::Puff ? "puff" : "disc");
+        // Gone into what is behind before the quad ends: no ring where it is cut off.
+        const std::vector<int> rim = ring(0.95f);
+        const int rimMax = *std::max_element(rim.begin(), rim.end());
+        EXPECT_LE(rimMax, wall + 8) << rimMax << " over the wall's " << wall;
+        EXPECT_EQ(spread(ring(0.45f)) > 10, c.lumpy) << spread(ring(0.45f));
+        EXPECT_GT(At(Vector2(centre)).Luma(), wall + 40) << "the middle is dust-coloured";
+    }
 }
 
 TEST_F(RenderPixelTest, ScreenshotIsAPngOfTheLastFrame)

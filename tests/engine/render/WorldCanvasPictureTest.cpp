@@ -30,7 +30,8 @@ namespace {
 constexpr int WIDTH = 270; // half a phone screen: quick on a software renderer
 constexpr int HEIGHT = 585;
 
-bool IsWhite(Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }
+// The label's white, not the pale haze of the sky at the horizon.
+bool IsWhite(Rgb c) { return c.r > 232 && c.g > 232 && c.b > 232; }
 
 class WorldCanvasPictureTest : public PictureTest<WIDTH, HEIGHT> {
 protected:

@@ -13,10 +13,13 @@
 #include "engine/base/Log.h"
 #include "engine/base/Math.h"
 #include "engine/scene/Transform.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -72,6 +75,34 @@ TEST(ObstaclePrefabs, EachLoadsPlacesAndMovesItsObstacleColliders)
         for (const LogCapture::Line& line : log.Lines())
             EXPECT_LT(line.level, LogLevel::Warning) << line.text;
     }
+}
+
+TEST(ObstaclePrefabs, TheDefaultSlidingBarAlwaysLeavesARunnersRoomOnEitherSide)
+{
+    // Placed in the middle of the track (x from -1.8 to 1.8, as the maps are made) as it comes, the bar at the
+    // end of its slide still leaves more than the runner's width (its capsule, Skins/Skin0) beside it.
+    Resources::SetRoot(RUNNER_RESOURCES_DIR);
+    constexpr float TRACK_HALF_WIDTH = 1.8f;
+    TestScene scene;
+    std::string error;
+    std::shared_ptr<Template> runner = Template::LoadChecked("Skins/Skin0", error);
+    ASSERT_TRUE(runner) << error;
+    const CapsuleCollider* body = runner->Peek<CapsuleCollider>();
+    ASSERT_NE(body, nullptr);
+    const float runnerWidth = body->Radius() * 2.0f;
+    std::shared_ptr<Template> prefab = Template::LoadChecked("Prefabs/Obstacles/SlidingBar", error);
+    ASSERT_TRUE(prefab) << error;
+    GameObject* bar = prefab->Instantiate(Vector3(0.0f, 0.0f, 20.0f), Math::Identity());
+    ASSERT_NE(bar, nullptr);
+    const Collider* collider = bar->GetComponentInChildren<Collider>();
+    ASSERT_NE(collider, nullptr);
+    float narrowest = INFINITY;
+    for (int step = 0; step < 100; ++step) { // more than a whole round
+        scene.StepSeconds(0.05);
+        const Bounds b = collider->Bounds();
+        narrowest = std::min({narrowest, TRACK_HALF_WIDTH - b.Max().x, b.Min().x + TRACK_HALF_WIDTH});
+    }
+    EXPECT_GT(narrowest, runnerWidth + 0.05f);
 }
 
 } // namespace

@@ -12,6 +12,9 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 
+#include "engine/base/Screen.h"
+#include "engine/render/Camera.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,7 +74,17 @@ TEST_F(CharacterTest, NoGroundUnderTheCharacterLosesAndDropsIt)
     const Engine::Vector3 rig = Rig().GetTransform().Position();
     scene.StepSeconds(1.2, FRAME);
     EXPECT_NEAR(Y(), -3.0f, 1e-4f);
-    EXPECT_EQ(Rig().GetTransform().Position(), rig);
+    scene.StepSeconds(Cam::FALL_WATCH_TIME, FRAME);
+    // The camera glides over the hole, high and close, and turns down to keep the character in the middle of
+    // the view for the lose screen.
+    const Engine::Vector3 eye = Rig().qvCamera->GetTransform().Position();
+    EXPECT_NEAR(eye.y, Y() + Cam::FALL_WATCH_OFFSET.y, 0.3f);
+    EXPECT_NEAR(eye.z, Z() + Cam::FALL_WATCH_OFFSET.z, 0.3f);
+    EXPECT_NE(Rig().GetTransform().Position(), rig);
+    const Engine::Vector3 seen = Rig().qvCamera->WorldToScreenPoint(Runner().GetTransform().Position());
+    EXPECT_GT(seen.z, 0.0f);
+    EXPECT_NEAR(seen.x / Engine::Screen::Width(), 0.5f, 0.1f);
+    EXPECT_NEAR(seen.y / Engine::Screen::Height(), 0.5f, 0.15f);
     const auto effects = Effects();
     EXPECT_EQ(std::count(effects.begin(), effects.end(), "Lose"), 1);
 }

@@ -23,6 +23,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -110,13 +111,59 @@ TEST_F(SkinCatalogueTest, EveryCharacterIsAShopEntryOnTheFirstRunnersRig)
             const Engine::Transform* expected = reference->GetTransform().Find(pivot);
             ASSERT_NE(expected, nullptr) << pivot;
             ASSERT_NE(part, nullptr) << pivot;
-            const Engine::Vector3 offset = part->LocalPosition() - expected->LocalPosition();
+            Engine::Vector3 offset = part->LocalPosition() - expected->LocalPosition();
+            // The clips only turn the legs: a runner's hips may sit higher or lower (under a skirt's hem).
+            if (std::string_view(pivot).starts_with("Model/Leg"))
+                offset.y = 0.0f;
             EXPECT_LT(glm::length(offset), 1e-4f) << pivot << " is not where the clips expect it";
             EXPECT_GT(std::abs(glm::dot(part->LocalRotation(), expected->LocalRotation())), 0.9999f) << pivot;
         }
         Engine::Object::DestroyImmediate(runner);
     }
     EXPECT_EQ(log.TextOf(Engine::LogLevel::Error), "");
+}
+
+TEST_F(SkinCatalogueTest, ASkirtsLegsComeOutFromUnderItsHemHoweverTheyTurn)
+{
+    // Every character with a skirt (a cone over the hips): its legs, turned as far as the clips turn them (40
+    // degrees) and half as far again, never reach out through the cone's side above the hem.
+    for (const std::string& path : CataloguePaths()) {
+        std::string error;
+        std::shared_ptr<Engine::Template> skin = Engine::Resources::LoadChecked<Engine::Template>(path, error);
+        ASSERT_TRUE(skin) << error;
+        Engine::GameObject* runner = skin->Instantiate();
+        ASSERT_NE(runner, nullptr);
+        const Engine::Transform* skirt = runner->GetTransform().Find("Model/Skirt");
+        if (!skirt) {
+            Engine::Object::DestroyImmediate(runner);
+            continue;
+        }
+        SCOPED_TRACE(path);
+        for (const char* side : {"Model/LegL", "Model/LegR"}) {
+            Engine::Transform* hip = runner->GetTransform().Find(side);
+            ASSERT_NE(hip, nullptr);
+            const Engine::Transform* leg = hip->Find("Leg");
+            ASSERT_NE(leg, nullptr);
+            const float legRadius = 0.5f * leg->LocalScale().x;
+            for (const float angle : {-60.0f, -40.0f, 0.0f, 40.0f, 60.0f}) {
+                hip->SetLocalEulerAngles({angle, 0.0f, 0.0f});
+                // Along the leg's axis and its front and back, from its top to its bottom.
+                for (float t = -1.0f; t <= 1.0f; t += 0.1f)
+                    for (const float edge : {-legRadius, legRadius}) {
+                        const Engine::Vector3 onLeg = hip->TransformPoint(
+                            leg->LocalPosition() + Engine::Vector3(0.0f, t * leg->LocalScale().y, edge));
+                        // In the cone's own space: apex at y 0.5, a radius of 0.5 at its base, y -0.5.
+                        const Engine::Vector3 local = skirt->InverseTransformPoint(onLeg);
+                        if (local.y <= -0.5f || local.y >= 0.5f)
+                            continue;
+                        const float radius = 0.5f * (0.5f - local.y);
+                        EXPECT_LE(std::hypot(local.x, local.z), radius + 1e-3f)
+                            << side << " turned " << angle << " reaches through the skirt at " << onLeg.y;
+                    }
+            }
+        }
+        Engine::Object::DestroyImmediate(runner);
+    }
 }
 
 TEST_F(SkinCatalogueTest, PricesFollowTheShopRules)

@@ -40,6 +40,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
 
 #include <gtest/gtest.h>
 
@@ -533,6 +534,52 @@ TEST_F(MenuTest, ScreensEaseInAndEndAsTheyWere)
             Tap(Ad()->CloseButton());
         scene.StepSeconds(0.5, FRAME);
     }
+}
+
+TEST_F(MenuTest, AScreenLeftEasesOutWithoutTakingPressesAndThenIsGone)
+{
+    // The home screen the play button leaves: gone for the game at once, still drawn, shrinking and fading,
+    // for its exit, and then not drawn at all.
+    Load();
+    scene.StepSeconds(0.5, FRAME);
+    Engine::UISystem& ui = Engine::UISystem::Instance();
+    MenuHome& home = Home();
+    const auto* transition = home.GetComponent<MenuTransition>();
+    ASSERT_NE(transition, nullptr);
+    ASSERT_GT(transition->exitDuration, 0.0f);
+    const Engine::Vector2 play = home.bPlay->GetComponent<Engine::RectTransform>()->ScreenRect().Center();
+    const Engine::Vector2 screen(1080.0f, 2340.0f);
+    // The play button's label, white and opaque while the screen is shown.
+    auto labelAlpha = [&]() {
+        float alpha = 0.0f;
+        for (const Engine::UIQuad& q : ui.BuildDrawList(screen).quads)
+            if (q.fontAtlas && q.min.x <= play.x && q.max.x >= play.x - 200.0f && q.min.y <= play.y + 40.0f &&
+                q.max.y >= play.y - 40.0f && q.color.r > 0.9f && q.color.g > 0.9f)
+                alpha = std::max(alpha, q.color.a);
+        return alpha;
+    };
+    EXPECT_GT(labelAlpha(), 0.95f);
+    Play();
+    EXPECT_FALSE(home.GetGameObject().ActiveSelf()) << "the game sees it gone at once";
+    EXPECT_TRUE(ui.IsFadingOut(home.GetGameObject()));
+    scene.Step(FRAME);
+    const float leaving = labelAlpha();
+    EXPECT_GT(leaving, 0.0f) << "still drawn";
+    EXPECT_LT(leaving, 0.95f) << "and fading";
+    EXPECT_NE(ui.RaycastButton(play), home.bPlay.Get()) << "a leaving screen takes no presses";
+    scene.StepSeconds(transition->exitDuration + 0.05, FRAME);
+    EXPECT_FALSE(ui.IsFadingOut(home.GetGameObject()));
+    EXPECT_EQ(labelAlpha(), 0.0f) << "and then it is not drawn";
+
+    // Shown again before its exit ends, the exit is dropped: only its entrance plays.
+    home.Display();
+    scene.Step(FRAME);
+    home.Hide();
+    EXPECT_TRUE(ui.IsFadingOut(home.GetGameObject()));
+    home.Display();
+    EXPECT_FALSE(ui.IsFadingOut(home.GetGameObject()));
+    scene.StepSeconds(transition->duration + 0.1, FRAME);
+    EXPECT_GT(labelAlpha(), 0.95f);
 }
 
 TEST_F(MenuTest, EachScreenHasItsMusicWhichFollowsTheSettingAndThePause)
