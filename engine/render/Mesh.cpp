@@ -280,7 +280,8 @@ std::shared_ptr<Mesh> Mesh::Quad()
 }
 
 namespace {
-constexpr const char* SHAPE_NAMES[] = {"Box", "Sphere", "Capsule", "Cylinder", "Cone", "Wedge", "Plane", "Quad", "Gem"};
+constexpr const char* SHAPE_NAMES[] = {"Box",   "Sphere", "Capsule", "Cylinder", "Cone",
+                                       "Wedge", "Plane",  "Quad",    "Gem",      "SoftCapsule"};
 static_assert(std::size(SHAPE_NAMES) == static_cast<size_t>(MeshShape::Count));
 
 std::shared_ptr<Mesh> MakeShape(MeshShape shape, const glm::ivec3& s)
@@ -295,6 +296,11 @@ std::shared_ptr<Mesh> MakeShape(MeshShape shape, const glm::ivec3& s)
     case MeshShape::Plane: return Mesh::Plane(10.0f, 10 * s.x, 10 * s.z);
     case MeshShape::Quad: return Mesh::Quad();
     case MeshShape::Gem: return Mesh::Gem();
+    case MeshShape::SoftCapsule: {
+        std::shared_ptr<Mesh> mesh = Mesh::Capsule(20, 6, true);
+        mesh->SetName("SoftCapsule");
+        return mesh;
+    }
     case MeshShape::Count: break;
     }
     return nullptr;

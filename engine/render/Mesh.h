@@ -24,7 +24,8 @@ struct MeshVertex {
 };
 
 /// The procedural shapes the art is made of.
-enum class MeshShape : uint8_t { Box, Sphere, Capsule, Cylinder, Cone, Wedge, Plane, Quad, Gem, Count };
+/// SoftCapsule is the capsule shaded smooth: rounded limbs among the faceted shapes.
+enum class MeshShape : uint8_t { Box, Sphere, Capsule, Cylinder, Cone, Wedge, Plane, Quad, Gem, SoftCapsule, Count };
 
 /// Triangles with per-vertex position, normal, texture coordinate and colour. Triangles wind clockwise seen
 /// from their front (the side their normal points to), as the renderer culls. Procedural shapes are flat
@@ -92,7 +93,8 @@ struct EnumNames<MeshShape> {
     static constexpr std::pair<const char*, MeshShape> values[] = {
         {"Box", MeshShape::Box},     {"Sphere", MeshShape::Sphere}, {"Capsule", MeshShape::Capsule},
         {"Cylinder", MeshShape::Cylinder}, {"Cone", MeshShape::Cone}, {"Wedge", MeshShape::Wedge},
-        {"Plane", MeshShape::Plane}, {"Quad", MeshShape::Quad},     {"Gem", MeshShape::Gem}};
+        {"Plane", MeshShape::Plane}, {"Quad", MeshShape::Quad},     {"Gem", MeshShape::Gem},
+        {"SoftCapsule", MeshShape::SoftCapsule}};
 };
 
 } // namespace Engine

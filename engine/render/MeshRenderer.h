@@ -11,7 +11,7 @@
 namespace Engine {
 
 /// Draws a mesh with its materials: a procedural shape by name ("Box", "Sphere", "Capsule", "Cylinder",
-/// "Cone", "Wedge", "Plane", "Quad", "Gem") or a mesh of its own. Each further material draws the mesh again
+/// "Cone", "Wedge", "Plane", "Quad", "Gem", "SoftCapsule") or a mesh of its own. Each further material draws the mesh again
 /// on top. Long shapes are drawn from a more finely cut copy so that they curve smoothly when the world bends.
 class MeshRenderer : public Renderer {
     QV_COMPONENT(MeshRenderer, Renderer)

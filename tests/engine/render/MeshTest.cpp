@@ -115,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(AllShapes, MeshShapes, testing::ValuesIn(SHAPES),
 
 TEST(Mesh, SmoothShapesPointNormalsAwayFromTheirAxis)
 {
-    for (const std::shared_ptr<Mesh>& mesh : {Mesh::Sphere(12, 8, true), Mesh::Capsule(12, 4, true)}) {
+    for (const std::shared_ptr<Mesh>& mesh :
+         {Mesh::Sphere(12, 8, true), Mesh::Capsule(12, 4, true), Mesh::Builtin(MeshShape::SoftCapsule)}) {
         for (const MeshVertex& v : mesh->Vertices()) {
             EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
             const Vector3 axisPoint(0.0f, std::clamp(v.position.y, -0.5f, 0.5f), 0.0f);
@@ -124,6 +125,9 @@ TEST(Mesh, SmoothShapesPointNormalsAwayFromTheirAxis)
         }
         EXPECT_GT(SignedVolume(*mesh), 0.0f);
     }
+    const Bounds soft = Mesh::Builtin("softcapsule")->LocalBounds();
+    EXPECT_NEAR(soft.Size().y, 2.0f, 1e-4f) << "the capsule's size, so a limb can swap one for the other";
+    EXPECT_NEAR(soft.Size().x, 1.0f, 1e-3f);
 }
 
 TEST(Mesh, SubdividedBoxKeepsItsShapeWithMoreTriangles)
