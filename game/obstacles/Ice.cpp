@@ -37,7 +37,8 @@ void Ice::OnTriggerEnter(Engine::Collider& other)
     if (!target.CompareTag("Player"))
         return;
     Character* character = target.GetComponentInParent<Character>();
-    if (!character || !character->heavy || _fractureEnabled)
+    // A ghost racer touches nothing: breaking under one, the ice would drop the ghost and end the player's run.
+    if (!character || !character->heavy || character->isGhost || _fractureEnabled)
         return;
     _fractureEnabled = true;
     // Both may be gone by then (a reset); the wait itself dies with the ice.

@@ -275,7 +275,9 @@ void Character::Lose(bool forceLose)
 {
     if (!forceLose && (invincible || _lose))
         return;
-    GAME->SetState(Game::States::Lose);
+    // A ghost only follows the player's end; its own never ends the player's run.
+    if (!isGhost)
+        GAME->SetState(Game::States::Lose);
     _animator->SetBool("Run", false);
     QVMANAGER->soundManager->PlayEffect("Lose", 1.0f, "", 0.03f);
     _animator->SetTrigger("Lose");

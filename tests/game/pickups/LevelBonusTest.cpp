@@ -256,6 +256,33 @@ TEST_F(LevelBonusTest, GhostsMirrorThePowersAndTheEndOfTheMainRunner)
     EXPECT_TRUE(Ghosts().empty()) << "the ghosts go with the runner they follow";
 }
 
+// The bot lost Map3 with ghosts at its first ice: the ghost beside the safe lane broke the ice and its fall was the
+// player's loss.
+TEST_F(LevelBonusTest, AGhostOnIceLeavesItWholeAndTheRunGoesOn)
+{
+    manager->SetBonus(Kind::Ghost);
+    Play();
+    WaitForUse();
+    const std::vector<Quorvel::Character*> ghosts = Ghosts();
+    ASSERT_EQ(ghosts.size(), 2u);
+    Quorvel::Character& ghost = *ghosts[0];
+    ASSERT_TRUE(ghost.heavy);
+    // A strip of ice 0.4 wide under the ghost's lane only (the runner runs 0.75 beside it), from just behind it.
+    Engine::GameObject* ice = nullptr;
+    Shipped([&] { ice = Engine::TemplateRef::Load("Prefabs/Breakables/Ice")->Instantiate(&TheGame().map->GetTransform()); });
+    ASSERT_NE(ice, nullptr);
+    ice->GetTransform().SetPosition(ghost.GetTransform().Position() + Engine::Vector3(0.0f, 0.0f, 1.5f));
+    ice->GetTransform().SetLocalScale(Engine::Vector3(0.1f, 1.0f, 0.5f));
+    scene.StepSeconds(1.0, FRAME);
+    EXPECT_EQ(TheGame().GetState(), Game::States::Playing);
+    EXPECT_GT(ghost.GetTransform().Position().y, -0.1f) << "the ghost ran on over the ice";
+    // Nor does a ghost's own end end the run.
+    ghost.Fall();
+    EXPECT_EQ(TheGame().GetState(), Game::States::Playing);
+    Runner().SetLose();
+    EXPECT_EQ(TheGame().GetState(), Game::States::Lose);
+}
+
 TEST_F(LevelBonusTest, GhostsWinWithTheRunnerAtOnce)
 {
     manager->SetBonus(Kind::Ghost);
