@@ -6,20 +6,17 @@
 // after each.
 //
 // usage: GameFrameBench [max-levels]   (default 40)
+#include "bench/BenchGame.h"
 #include "bench/NullDevice.h"
 
 #include "game/autoplay/AutoPlayer.h"
 #include "game/core/Game.h"
-#include "game/services/AdsManager.h"
-#include "game/services/QVConfig.h"
 
 #include "engine/app/Application.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/base/Log.h"
-#include "engine/base/Random.h"
 #include "engine/base/Screen.h"
 #include "engine/base/Time.h"
-#include "engine/platform/os/PreferenceStore.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/GameObject.h"
 
@@ -88,18 +85,10 @@ int main(int argc, char** argv)
         }
     }
     Log::SetMinimumLevel(LogLevel::Warning);
+    std::string folder;
+    if (!PrepareBenchGame("GameFrameBench", folder))
+        return 1;
     std::string error;
-    auto config = Quorvel::GameUtils::QVConfig::Load(Quorvel::GameUtils::QVConfig::RESOURCE_PATH, error);
-    if (!config || !Quorvel::GameUtils::AdsManager::ConfigureService(*config, error)) {
-        std::fprintf(stderr, "GameFrameBench: %s\n", error.c_str());
-        return 1;
-    }
-    Random::InitState(1);
-    std::string folder = (std::filesystem::temp_directory_path() / "game-frame-bench-XXXXXX").string();
-    if (!::mkdtemp(folder.data()) || !PreferenceStore::Instance().Open(folder)) {
-        std::fprintf(stderr, "GameFrameBench: no folder for the save data\n");
-        return 1;
-    }
     Screen::SetSize(540, 1170);
     NullDevice device;
     RenderSystem::Instance().SetDevice(&device);

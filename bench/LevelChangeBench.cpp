@@ -7,18 +7,15 @@
 // map is loaded in one of them) and the worst frame of all after the first.
 //
 // usage: LevelChangeBench [rounds]   (default 12)
+#include "bench/BenchGame.h"
 #include "bench/NullDevice.h"
 
 #include "game/core/Game.h"
-#include "game/services/AdsManager.h"
-#include "game/services/QVConfig.h"
 
 #include "engine/app/Application.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/base/Log.h"
-#include "engine/base/Random.h"
 #include "engine/base/Screen.h"
-#include "engine/platform/os/PreferenceStore.h"
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
@@ -138,18 +135,10 @@ int main(int argc, char** argv)
         }
     }
     Log::SetMinimumLevel(LogLevel::Warning);
+    std::string folder;
+    if (!PrepareBenchGame("LevelChangeBench", folder))
+        return 1;
     std::string error;
-    auto config = Quorvel::GameUtils::QVConfig::Load(Quorvel::GameUtils::QVConfig::RESOURCE_PATH, error);
-    if (!config || !Quorvel::GameUtils::AdsManager::ConfigureService(*config, error)) {
-        std::fprintf(stderr, "LevelChangeBench: %s\n", error.c_str());
-        return 1;
-    }
-    Random::InitState(1);
-    std::string folder = (std::filesystem::temp_directory_path() / "level-change-bench-XXXXXX").string();
-    if (!::mkdtemp(folder.data()) || !PreferenceStore::Instance().Open(folder)) {
-        std::fprintf(stderr, "LevelChangeBench: no folder for the save data\n");
-        return 1;
-    }
     Screen::SetSize(540, 1170);
     NullDevice device;
     RenderSystem::Instance().SetDevice(&device);

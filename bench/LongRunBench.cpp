@@ -3,16 +3,13 @@
 // two figures should be about the same: anything the game keeps per level shows here as growth.
 //
 // usage: LongRunBench [levels]   (default 2000; at least 100)
+#include "bench/BenchGame.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/core/Game.h"
-#include "game/services/AdsManager.h"
-#include "game/services/QVConfig.h"
 
 #include "engine/app/Application.h"
 #include "engine/assets/SceneLoader.h"
-#include "engine/base/Random.h"
 #include "engine/base/Time.h"
-#include "engine/platform/os/PreferenceStore.h"
 #include "engine/scene/GameObject.h"
 
 #include <charconv>
@@ -65,21 +62,10 @@ int main(int argc, char** argv)
         }
     }
 
+    std::string folder;
+    if (!PrepareBenchGame("LongRunBench", folder))
+        return 1;
     std::string error;
-    std::shared_ptr<Quorvel::GameUtils::QVConfig> config = Quorvel::GameUtils::QVConfig::Load(
-        Quorvel::GameUtils::QVConfig::RESOURCE_PATH, error);
-    if (!config || !Quorvel::GameUtils::AdsManager::ConfigureService(*config, error)) {
-        std::fprintf(stderr, "LongRunBench: %s\n", error.c_str());
-        return 1;
-    }
-    Random::InitState(1);
-
-    // The save goes to a fresh folder, written at every level end as in a real run.
-    std::string folder = (std::filesystem::temp_directory_path() / "long-run-bench-XXXXXX").string();
-    if (!::mkdtemp(folder.data()) || !PreferenceStore::Instance().Open(folder)) {
-        std::fprintf(stderr, "LongRunBench: no folder for the save data\n");
-        return 1;
-    }
     if (!SceneLoader::LoadSceneChecked("Scenes/Main", error) || !Quorvel::QVBehaviour::GAME) {
         std::fprintf(stderr, "LongRunBench: %s\n", error.empty() ? "the main scene has no game" : error.c_str());
         return 1;

@@ -4,18 +4,15 @@
 // the caches of a start would flatter the next; prints the median and fastest of the runs.
 //
 // usage: StartupBench [runs]   (default 9)
+#include "bench/BenchGame.h"
 #include "game/core/Game.h"
-#include "game/services/AdsManager.h"
-#include "game/services/QVConfig.h"
 
 #include "engine/app/Application.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/base/Log.h"
-#include "engine/base/Random.h"
 #include "engine/base/Screen.h"
 #include "engine/platform/gl/GlDevice.h"
 #include "engine/platform/glfw/GlfwWindow.h"
-#include "engine/platform/os/PreferenceStore.h"
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
@@ -43,18 +40,10 @@ int StartOnce(bool windowed)
 {
     const auto begin = Clock::now();
     Log::SetMinimumLevel(LogLevel::Warning);
+    std::string folder;
+    if (!PrepareBenchGame("StartupBench", folder))
+        return 1;
     std::string error;
-    auto config = Quorvel::GameUtils::QVConfig::Load(Quorvel::GameUtils::QVConfig::RESOURCE_PATH, error);
-    if (!config || !Quorvel::GameUtils::AdsManager::ConfigureService(*config, error)) {
-        std::fprintf(stderr, "StartupBench: %s\n", error.c_str());
-        return 1;
-    }
-    Random::InitState(1);
-    std::string folder = (std::filesystem::temp_directory_path() / "startup-bench-XXXXXX").string();
-    if (!::mkdtemp(folder.data()) || !PreferenceStore::Instance().Open(folder)) {
-        std::fprintf(stderr, "StartupBench: no folder for the save data\n");
-        return 1;
-    }
     std::unique_ptr<GlfwWindow> window;
     std::unique_ptr<GlDevice> device;
     if (windowed) {
